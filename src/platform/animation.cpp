@@ -1,0 +1,7 @@
+#include "platform/animation.h"
+
+namespace engine {
+
+void AnimationSystem::step(float) {}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "platform/app_services.h"
+
+namespace engine {
+
+void AppServices::pollWeb() {}
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "platform/audio.h"
+
+namespace engine {}  // namespace engine

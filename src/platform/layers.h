@@ -1,0 +1,26 @@
+// Physics layers by name. Layer 2, "Ignore Raycast", is skipped by ray casts
+// and by queries that ask for every layer but that one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+using LayerMask = std::uint32_t;
+
+class Layers {
+  public:
+    static constexpr int kCount = 32;
+    static constexpr int kIgnoreRaycast = 2;
+    static constexpr LayerMask kAll = 0xFFFFFFFFu;
+    static constexpr LayerMask kDefaultRaycast = ~(LayerMask{1} << kIgnoreRaycast);
+
+    // -1 for an unknown name.
+    static int nameToLayer(std::string_view name);
+    // Empty for an unnamed layer.
+    static std::string layerToName(int layer);
+};
+
+}  // namespace engine

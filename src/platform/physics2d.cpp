@@ -1,0 +1,7 @@
+#include "platform/physics2d.h"
+
+namespace engine {
+
+void Physics2D::dispatchPointer() {}
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "platform/render.h"
+
+namespace engine {}  // namespace engine

@@ -1,0 +1,19 @@
+// Placeholder: filled in by its owner.
+#pragma once
+
+#include "platform/frame_input.h"
+#include "platform/math.h"
+
+namespace engine {
+
+class World;
+
+class RenderSystem {
+  public:
+    explicit RenderSystem(World& world) : world_(world) {}
+
+  private:
+    [[maybe_unused]] World& world_;
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "platform/scene_manager.h"
+
+namespace engine {
+
+void SceneManager::applyPending() {}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "platform/tween_manager.h"
+
+namespace engine {
+
+void TweenManager::step(float) {}
+
+}  // namespace engine

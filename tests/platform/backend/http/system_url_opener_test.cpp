@@ -1,0 +1,67 @@
+#include "platform/backend/http/system_url_opener.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The opener's children are real processes; waiting for them to exit is the
+// one place here that needs a bounded wait.
+bool waitForChildren(engine::SystemUrlOpener& opener) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (opener.reapFinished() > 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+TEST(SystemUrlOpener, PassesTheLinkAsOneArgumentWithoutAShell) {
+    const std::string dir = testing::TempDir();
+    const std::string script = dir + "/record_opener_args.sh";
+    const std::string out = dir + "/record_opener_args.out";
+    std::remove(out.c_str());
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$LANTERN_OPENER_OUT\"\n";
+    }
+    ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    ASSERT_EQ(::setenv("LANTERN_OPENER_OUT", out.c_str(), 1), 0);
+
+    engine::SystemUrlOpener opener(script);
+    const std::string url = "https://example.com/a?x=1&y=$(touch${IFS}/tmp/p);z='q'|`id`";
+    std::string why;
+    ASSERT_TRUE(opener.open(url, &why)) << why;
+    ASSERT_TRUE(waitForChildren(opener));
+
+    std::stringstream recorded;
+    recorded << std::ifstream(out).rdbuf();
+    EXPECT_EQ(recorded.str(), "1|" + url);
+}
+
+TEST(SystemUrlOpener, RefusesBadLinksAndMissingPrograms) {
+    engine::SystemUrlOpener opener("/bin/true");
+    std::string why;
+    EXPECT_FALSE(opener.open("file:///etc/passwd", &why));
+    EXPECT_NE(why.find("not allowed"), std::string::npos) << why;
+    EXPECT_EQ(opener.reapFinished(), 0u);
+
+    EXPECT_TRUE(opener.open("market://details?id=a.b", &why)) << why;
+    EXPECT_TRUE(waitForChildren(opener));
+
+    engine::SystemUrlOpener missing("/nonexistent/opener");
+    EXPECT_FALSE(missing.open("https://example.com", &why));
+    EXPECT_NE(why.find("could not start /nonexistent/opener"), std::string::npos) << why;
+}
+
+}  // namespace
