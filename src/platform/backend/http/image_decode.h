@@ -1,0 +1,29 @@
+// Turns downloaded picture bytes into RGBA8 pixels, refusing what could eat
+// memory before any pixel is decoded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct ImageLimits {
+    int maxWidth = 4096;
+    int maxHeight = 4096;
+};
+
+struct DecodedImage {
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, top row first
+    std::string error;               // why it was refused; empty when ok
+};
+
+// Any format the decoder knows (PNG, JPEG, GIF's first frame, BMP, ...). The
+// size is read from the file's header and checked against `limits` first.
+DecodedImage decodeImage(std::string_view bytes, ImageLimits limits = {});
+
+}  // namespace engine

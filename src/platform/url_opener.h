@@ -1,0 +1,22 @@
+// Opening a link outside the game (store page, web page).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class UrlOpener {
+  public:
+    virtual ~UrlOpener() = default;
+    // False, with the reason in *whyNot when given, if the link was not opened.
+    virtual bool open(const std::string& url, std::string* whyNot) = 0;
+};
+
+// The links the game may hand to the system: http, https and market, with the
+// scheme in any case, printable ASCII only (no spaces or control characters),
+// and something after the scheme. Everything else (file:, javascript:, a bare
+// word) is refused with the reason in *whyNot when given.
+bool isOpenableUrl(std::string_view url, std::string* whyNot);
+
+}  // namespace engine
