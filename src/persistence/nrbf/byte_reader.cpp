@@ -1,0 +1,95 @@
+#include "byte_reader.h"
+
+#include "utf8.h"
+
+namespace lantern::save {
+
+bool ByteReader::fail(std::string message, std::size_t at) {
+    if (!error_) {
+        error_ = DecodeError{std::move(message), at};
+    }
+    return false;
+}
+
+bool ByteReader::need(std::size_t count, std::string_view what) {
+    if (remaining() < count) {
+        return fail("input ends inside " + std::string(what) + " (needs " + std::to_string(count) +
+                    " bytes, " + std::to_string(remaining()) + " left)");
+    }
+    return true;
+}
+
+bool ByteReader::u8(uint8_t& v, std::string_view what) {
+    if (!need(1, what)) {
+        return false;
+    }
+    v = data_[pos_++];
+    return true;
+}
+
+bool ByteReader::i32(int32_t& v, std::string_view what) {
+    if (!need(4, what)) {
+        return false;
+    }
+    const uint32_t u =
+        static_cast<uint32_t>(data_[pos_]) | static_cast<uint32_t>(data_[pos_ + 1]) << 8 |
+        static_cast<uint32_t>(data_[pos_ + 2]) << 16 | static_cast<uint32_t>(data_[pos_ + 3]) << 24;
+    pos_ += 4;
+    v = static_cast<int32_t>(u);
+    return true;
+}
+
+bool ByteReader::u64(uint64_t& v, std::string_view what) {
+    if (!need(8, what)) {
+        return false;
+    }
+    v = 0;
+    for (int k = 7; k >= 0; --k) {
+        v = v << 8 | data_[pos_ + static_cast<std::size_t>(k)];
+    }
+    pos_ += 8;
+    return true;
+}
+
+bool ByteReader::skip(std::size_t count, std::string_view what) {
+    if (!need(count, what)) {
+        return false;
+    }
+    pos_ += count;
+    return true;
+}
+
+bool ByteReader::string(std::string_view& v, std::size_t maxBytes, std::string_view what) {
+    const std::size_t start = pos_;
+    uint32_t length = 0;
+    for (int group = 0;; ++group) {
+        uint8_t b = 0;
+        if (!u8(b, what)) {
+            return false;
+        }
+        // The fifth group holds the top bits of a 31-bit length; more is malformed.
+        if (group == 4 && b > 0x07) {
+            return fail("bad length prefix of " + std::string(what), start);
+        }
+        length |= static_cast<uint32_t>(b & 0x7F) << (7 * group);
+        if ((b & 0x80) == 0) {
+            break;
+        }
+    }
+    if (length > maxBytes) {
+        return fail(std::string(what) + " is " + std::to_string(length) +
+                        " bytes long, more than the limit of " + std::to_string(maxBytes),
+                    start);
+    }
+    if (!need(length, what)) {
+        return false;
+    }
+    v = std::string_view(reinterpret_cast<const char*>(data_.data() + pos_), length);
+    if (const auto bad = firstInvalidUtf8(v)) {
+        return fail("invalid UTF-8 in " + std::string(what), pos_ + *bad);
+    }
+    pos_ += length;
+    return true;
+}
+
+}  // namespace lantern::save

@@ -1,0 +1,46 @@
+#pragma once
+// Bounds-checked reading of untrusted bytes. Every read says what it was reading, so a
+// short or malformed input comes back as one clear error with its byte offset.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "result.h"
+
+namespace lantern::save {
+
+class ByteReader {
+  public:
+    explicit ByteReader(std::span<const uint8_t> data) : data_(data) {}
+
+    std::size_t offset() const { return pos_; }
+    std::size_t remaining() const { return data_.size() - pos_; }
+    bool atEnd() const { return pos_ == data_.size(); }
+    std::span<const uint8_t> data() const { return data_; }
+
+    // Each returns false and records the first error when the input runs short.
+    bool u8(uint8_t& v, std::string_view what);
+    bool i32(int32_t& v, std::string_view what);
+    bool u64(uint64_t& v, std::string_view what);
+    bool skip(std::size_t count, std::string_view what);
+    // Length-prefixed UTF-8 string, at most maxBytes long; the view points into the input.
+    bool string(std::string_view& v, std::size_t maxBytes, std::string_view what);
+
+    // Records an error at the given offset unless one is already recorded.
+    bool fail(std::string message, std::size_t at);
+    bool fail(std::string message) { return fail(std::move(message), pos_); }
+    const std::optional<DecodeError>& error() const { return error_; }
+
+  private:
+    bool need(std::size_t count, std::string_view what);
+
+    std::span<const uint8_t> data_;
+    std::size_t pos_ = 0;
+    std::optional<DecodeError> error_;
+};
+
+}  // namespace lantern::save

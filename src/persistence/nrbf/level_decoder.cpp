@@ -1,0 +1,309 @@
+#include "level_decoder.h"
+
+#include <bit>
+#include <string>
+
+#include "level_schema.h"
+#include "record_parser.h"
+
+namespace lantern::save {
+
+namespace {
+
+using wire::PrimitiveType;
+
+class Mapper {
+  public:
+    explicit Mapper(const RecordModel& model) : m_(model) {}
+
+    Result<MyLevelData> run() {
+        MyLevelData out;
+        if (!map(out)) {
+            return *error_;
+        }
+        return out;
+    }
+
+  private:
+    bool fail(std::string message, std::size_t at) {
+        if (!error_) {
+            error_ = DecodeError{std::move(message), at};
+        }
+        return false;
+    }
+
+    std::string describe(const Record& r) const {
+        switch (r.kind) {
+            case RecordKind::Class:
+                return "an object of class " + std::string(m_.metas[r.meta].name);
+            case RecordKind::PrimitiveArray:
+                return "an array of " + std::string(wire::primitiveTypeName(r.primitive));
+            case RecordKind::ReferenceArray:
+                return "an array of objects";
+            case RecordKind::String:
+                return "a string";
+        }
+        return "a record";
+    }
+
+    static std::string describe(const Value& v) {
+        switch (v.kind) {
+            case ValueKind::Primitive:
+                return "a " + std::string(wire::primitiveTypeName(v.primitive)) + " value";
+            case ValueKind::Null:
+            case ValueKind::NullRun:
+                return "null";
+            default:
+                return "a record";
+        }
+    }
+
+    const Record* resolve(const Value& v) const {
+        if (v.kind == ValueKind::Inline) {
+            return &m_.records[v.aux];
+        }
+        if (v.kind == ValueKind::Reference) {
+            return m_.find(static_cast<int32_t>(v.bits));
+        }
+        return nullptr;
+    }
+
+    // Index of the member with this name, or -1 after recording an error.
+    int memberIndex(const ClassMeta& meta, std::string_view name, const Record& r) {
+        int found = -1;
+        for (std::size_t i = 0; i < meta.memberNames.size(); ++i) {
+            if (meta.memberNames[i] == name) {
+                if (found >= 0) {
+                    fail("member " + std::string(name) + " appears twice in class " +
+                             std::string(meta.name),
+                         r.offset);
+                    return -1;
+                }
+                found = static_cast<int>(i);
+            }
+        }
+        if (found < 0) {
+            fail("class " + std::string(meta.name) + " has no member " + std::string(name),
+                 r.offset);
+        }
+        return found;
+    }
+
+    bool map(MyLevelData& out) {
+        const Record* root = m_.find(m_.rootId);
+        if (root->kind != RecordKind::Class ||
+            !schema::namesClass(m_.metas[root->meta].name, schema::kLevelClass)) {
+            return fail("root object is " + describe(*root) + ", expected an object of class " +
+                            std::string(schema::kLevelClass),
+                        root->offset);
+        }
+        const ClassMeta& meta = m_.metas[root->meta];
+        const auto values = m_.valuesOf(*root);
+        const Value* member[schema::MemberCount] = {};
+        for (std::size_t k = 0; k < schema::MemberCount; ++k) {
+            const int index = memberIndex(meta, schema::kMemberNames[k], *root);
+            if (index < 0) {
+                return false;
+            }
+            member[k] = &values[static_cast<std::size_t>(index)];
+        }
+        using namespace schema;
+        return floats(*member[PositionsX], PositionsX, out.arrayOfPositionsX) &&
+               floats(*member[PositionsY], PositionsY, out.arrayOfPositionsY) &&
+               floats(*member[PositionsZ], PositionsZ, out.arrayOfPositionsZ) &&
+               floats(*member[LocalScaleX], LocalScaleX, out.arrayOfLocalScaleX) &&
+               ints(*member[BaseSortingOrder], BaseSortingOrder, out.arrayOfBaseSortingOrder) &&
+               strings(*member[SortingLayerName], out.arrayOfSortingLayerName) &&
+               bools(*member[IsAllowToDrag], IsAllowToDrag, out.arrayOfIsAllowToDrag) &&
+               bools(*member[ActiveStatus], ActiveStatus, out.arrayOfActiveStatus) &&
+               ints(*member[GeneratorObjectUsed], GeneratorObjectUsed,
+                    out.arrayOfGeneratorObjectUsed) &&
+               bools(*member[SwitcherObjectsUsed], SwitcherObjectsUsed,
+                     out.arrayOfSwitcherObjectsUsed) &&
+               ints(*member[StateChangerObjectsUsed], StateChangerObjectsUsed,
+                    out.arrayOfStateChangerObjectsUsed) &&
+               links(*member[Structure], out.arrayOfStructure) &&
+               camera(*member[CameraX], out.CameraX);
+    }
+
+    // The primitive array a member holds, nullptr for a null member (read as empty),
+    // or nullptr after recording an error.
+    const Record* primitiveArray(const Value& v, std::size_t member, PrimitiveType want) {
+        if (v.kind == ValueKind::Null) {
+            return nullptr;
+        }
+        const Record* r = resolve(v);
+        if (r == nullptr) {
+            fail(std::string(schema::kMemberNames[member]) + " holds " + describe(v) +
+                     ", expected an array",
+                 v.offset);
+            return nullptr;
+        }
+        if (r->kind != RecordKind::PrimitiveArray || r->primitive != want) {
+            fail(std::string(schema::kMemberNames[member]) + " refers to " + describe(*r) +
+                     ", expected an array of " + std::string(wire::primitiveTypeName(want)),
+                 r->offset);
+            return nullptr;
+        }
+        return r;
+    }
+
+    uint32_t word(std::size_t at) const {
+        const auto* p = m_.input.data() + at;
+        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    }
+
+    bool floats(const Value& v, std::size_t member, std::vector<float>& out) {
+        const Record* r = primitiveArray(v, member, PrimitiveType::Single);
+        if (r == nullptr) {
+            return !error_;
+        }
+        out.resize(r->length);
+        for (uint32_t i = 0; i < r->length; ++i) {
+            out[i] = std::bit_cast<float>(word(r->dataOffset + 4u * i));
+        }
+        return true;
+    }
+
+    bool ints(const Value& v, std::size_t member, std::vector<int32_t>& out) {
+        const Record* r = primitiveArray(v, member, PrimitiveType::Int32);
+        if (r == nullptr) {
+            return !error_;
+        }
+        out.resize(r->length);
+        for (uint32_t i = 0; i < r->length; ++i) {
+            out[i] = static_cast<int32_t>(word(r->dataOffset + 4u * i));
+        }
+        return true;
+    }
+
+    bool bools(const Value& v, std::size_t member, std::vector<bool>& out) {
+        const Record* r = primitiveArray(v, member, PrimitiveType::Boolean);
+        if (r == nullptr) {
+            return !error_;
+        }
+        out.resize(r->length);
+        for (uint32_t i = 0; i < r->length; ++i) {
+            out[i] = m_.input[r->dataOffset + i] != 0;
+        }
+        return true;
+    }
+
+    const Record* referenceArray(const Value& v, std::size_t member) {
+        if (v.kind == ValueKind::Null) {
+            return nullptr;
+        }
+        const Record* r = resolve(v);
+        const std::string name(schema::kMemberNames[member]);
+        if (r == nullptr) {
+            fail(name + " holds " + describe(v) + ", expected an array", v.offset);
+            return nullptr;
+        }
+        if (r->kind != RecordKind::ReferenceArray) {
+            fail(name + " refers to " + describe(*r) + ", expected an array of objects", r->offset);
+            return nullptr;
+        }
+        return r;
+    }
+
+    bool strings(const Value& v, std::vector<std::string>& out) {
+        const Record* r = referenceArray(v, schema::SortingLayerName);
+        if (r == nullptr) {
+            return !error_;
+        }
+        out.reserve(r->length);
+        for (const Value& e : m_.valuesOf(*r)) {
+            if (e.kind == ValueKind::Null || e.kind == ValueKind::NullRun) {
+                out.resize(out.size() + (e.kind == ValueKind::Null ? 1 : e.aux));
+                continue;
+            }
+            const Record* s = resolve(e);
+            if (s == nullptr || s->kind != RecordKind::String) {
+                return fail("element " + std::to_string(out.size()) +
+                                " of arrayOfSortingLayerName is " +
+                                (s ? describe(*s) : describe(e)) + ", expected a string",
+                            e.offset);
+            }
+            out.emplace_back(s->text);
+        }
+        return true;
+    }
+
+    bool linkMember(const Record& element, int index, int32_t& out, std::size_t k) {
+        const Value& v = m_.values[element.valuesBegin + static_cast<uint32_t>(index)];
+        if (v.kind != ValueKind::Primitive || v.primitive != PrimitiveType::Int32) {
+            return fail("element " + std::to_string(k) + " of arrayOfStructure holds " +
+                            describe(v) + " where an Int32 belongs",
+                        v.offset);
+        }
+        out = static_cast<int32_t>(static_cast<uint32_t>(v.bits));
+        return true;
+    }
+
+    bool links(const Value& v, std::vector<serializationInfo>& out) {
+        const Record* r = referenceArray(v, schema::Structure);
+        if (r == nullptr) {
+            return !error_;
+        }
+        out.reserve(r->length);
+        // Elements normally share one class description; look its members up once.
+        uint32_t cachedMeta = UINT32_MAX;
+        int childAt = -1;
+        int parentAt = -1;
+        for (const Value& e : m_.valuesOf(*r)) {
+            const std::size_t k = out.size();
+            const Record* c = resolve(e);
+            if (c == nullptr || c->kind != RecordKind::Class ||
+                !schema::namesClass(m_.metas[c->meta].name, schema::kLinkClass)) {
+                return fail("element " + std::to_string(k) + " of arrayOfStructure is " +
+                                (c ? describe(*c) : describe(e)) +
+                                ", expected an object of class " + std::string(schema::kLinkClass),
+                            c ? c->offset : e.offset);
+            }
+            if (c->meta != cachedMeta) {
+                const ClassMeta& meta = m_.metas[c->meta];
+                childAt = memberIndex(meta, schema::kChildIndex, *c);
+                parentAt = childAt < 0 ? -1 : memberIndex(meta, schema::kParentIndex, *c);
+                if (parentAt < 0) {
+                    return false;
+                }
+                cachedMeta = c->meta;
+            }
+            serializationInfo link;
+            if (!linkMember(*c, childAt, link.childIndex, k) ||
+                !linkMember(*c, parentAt, link.parentIndex, k)) {
+                return false;
+            }
+            out.push_back(link);
+        }
+        return true;
+    }
+
+    bool camera(const Value& v, float& out) {
+        if (v.kind != ValueKind::Primitive || v.primitive != PrimitiveType::Single) {
+            return fail("CameraX holds " + describe(v) + ", expected a Single value", v.offset);
+        }
+        out = std::bit_cast<float>(static_cast<uint32_t>(v.bits));
+        return true;
+    }
+
+    const RecordModel& m_;
+    std::optional<DecodeError> error_;
+};
+
+}  // namespace
+
+Result<MyLevelData> mapLevelData(const RecordModel& model) {
+    return Mapper(model).run();
+}
+
+Result<MyLevelData> decode(std::span<const uint8_t> bytes, const DecodeLimits& limits) {
+    auto model = parseRecords(bytes, limits);
+    if (!model) {
+        return model.error();
+    }
+    return mapLevelData(model.value());
+}
+
+}  // namespace lantern::save

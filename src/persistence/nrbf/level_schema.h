@@ -1,0 +1,53 @@
+#pragma once
+// Names the save file uses for the record's classes and members, shared by the writer
+// and the reader. The order is the member order of the written class.
+
+#include <array>
+#include <string_view>
+
+namespace lantern::save::schema {
+
+inline constexpr std::string_view kLevelClass = "MyLevelData";
+inline constexpr std::string_view kLinkClass = "serializationInfo";
+inline constexpr std::string_view kLinkArrayClass = "serializationInfo[]";
+inline constexpr std::string_view kChildIndex = "childIndex";
+inline constexpr std::string_view kParentIndex = "parentIndex";
+
+enum Member : std::size_t {
+    PositionsX,
+    PositionsY,
+    PositionsZ,
+    LocalScaleX,
+    BaseSortingOrder,
+    SortingLayerName,
+    IsAllowToDrag,
+    ActiveStatus,
+    GeneratorObjectUsed,
+    SwitcherObjectsUsed,
+    StateChangerObjectsUsed,
+    Structure,
+    CameraX,
+    MemberCount
+};
+
+inline constexpr std::array<std::string_view, MemberCount> kMemberNames = {
+    "arrayOfPositionsX",
+    "arrayOfPositionsY",
+    "arrayOfPositionsZ",
+    "arrayOfLocalScaleX",
+    "arrayOfBaseSortingOrder",
+    "arrayOfSortingLayerName",
+    "arrayOfIsAllowToDrag",
+    "arrayOfActiveStatus",
+    "arrayOfGeneratorObjectUsed",
+    "arrayOfSwitcherObjectsUsed",
+    "arrayOfStateChangerObjectsUsed",
+    "arrayOfStructure",
+    "CameraX",
+};
+
+// True when a written class name denotes the given class, with or without a
+// namespace or enclosing class in front.
+bool namesClass(std::string_view written, std::string_view wanted);
+
+}  // namespace lantern::save::schema

@@ -1,0 +1,16 @@
+#pragma once
+// Reads a whole stream into a RecordModel without recursion: nested records are
+// tracked on an explicit stack, every length is checked against the bytes left and
+// the limits, and every reference is checked to name a record once the stream ends.
+
+#include <cstdint>
+#include <span>
+
+#include "record_model.h"
+#include "result.h"
+
+namespace lantern::save {
+
+Result<RecordModel> parseRecords(std::span<const uint8_t> input, const DecodeLimits& limits = {});
+
+}  // namespace lantern::save
