@@ -91,11 +91,17 @@ bool parseAuthority(std::string_view authority, int defaultPort, HttpUrl* out, s
 
 std::string HttpUrl::toString() const {
     const bool v6 = host.find(':') != std::string::npos;
-    std::string s = scheme + "://" + (v6 ? "[" + host + "]" : host);
-    if (port != (scheme == "https" ? 443 : 80)) {
-        s += ":" + std::to_string(port);
+    std::string s = scheme;
+    s.append("://");
+    if (v6) {
+        s.append("[").append(host).append("]");
+    } else {
+        s.append(host);
     }
-    return s + target;
+    if (port != (scheme == "https" ? 443 : 80)) {
+        s.append(":").append(std::to_string(port));
+    }
+    return s.append(target);
 }
 
 bool parseHttpUrl(std::string_view text, HttpUrl* out, std::string* error) {
