@@ -1,7 +1,9 @@
 #include "platform/backend/http/system_url_opener.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -26,15 +28,21 @@ bool waitForChildren(engine::SystemUrlOpener& opener) {
     return true;
 }
 
-TEST(SystemUrlOpener, PassesTheLinkAsOneArgumentWithoutAShell) {
+TEST(SystemUrlOpener, PassesTheLinkAsOneArgumentWithoutAShellOrOurFiles) {
     const std::string dir = testing::TempDir();
     const std::string script = dir + "/record_opener_args.sh";
     const std::string out = dir + "/record_opener_args.out";
     std::remove(out.c_str());
     {
         std::ofstream s(script);
-        s << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$LANTERN_OPENER_OUT\"\n";
+        s << "#!/bin/sh\n"
+             "leak=closed; [ -e /proc/$$/fd/$LANTERN_OPENER_FD ] && leak=inherited\n"
+             "printf '%s|%s|%s' \"$#\" \"$1\" \"$leak\" > \"$LANTERN_OPENER_OUT\"\n";
     }
+    // A descriptor the game left open without close-on-exec.
+    const int gameFile = ::open(script.c_str(), O_RDONLY);
+    ASSERT_GE(gameFile, 3);
+    ASSERT_EQ(::setenv("LANTERN_OPENER_FD", std::to_string(gameFile).c_str(), 1), 0);
     ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
     ASSERT_EQ(::setenv("LANTERN_OPENER_OUT", out.c_str(), 1), 0);
 
@@ -46,7 +54,8 @@ TEST(SystemUrlOpener, PassesTheLinkAsOneArgumentWithoutAShell) {
 
     std::stringstream recorded;
     recorded << std::ifstream(out).rdbuf();
-    EXPECT_EQ(recorded.str(), "1|" + url);
+    EXPECT_EQ(recorded.str(), "1|" + url + "|closed");
+    ::close(gameFile);
 }
 
 TEST(SystemUrlOpener, RefusesBadLinksAndMissingPrograms) {
