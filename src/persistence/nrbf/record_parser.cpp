@@ -87,10 +87,11 @@ class Parser {
                 continue;
             }
             const std::size_t start = in_.offset();
-            uint8_t type = 0;
-            if (!in_.u8(type, "record type")) {
+            if (in_.atEnd()) {
                 return in_.fail("input ends before the message end record");
             }
+            uint8_t type = 0;
+            (void)in_.u8(type, "record type");
             switch (static_cast<RecordType>(type)) {
                 case RecordType::MessageEnd:
                     if (!in_.atEnd()) {
