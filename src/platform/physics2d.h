@@ -1,20 +1,113 @@
-// Placeholder: filled in by its owner.
+// 2D physics queries and the pointer's press, drag and release reports.
+//
+// Colliders are mirrored as static bodies in a physics-library world that is
+// never simulated. Before a query the mirror is brought up to date when any
+// transform or activity changed since the last query (Transform::epoch), in
+// one pass over all colliders; queries in between cost a tree search.
+//
+// Orders (deterministic):
+//   overlap results   hierarchy order of the colliders (depth first, roots in
+//                     order; colliders of one object in component order)
+//   ray hits          colliders containing the origin first, at distance 0,
+//                     then by distance along the ray; equal distances in
+//                     hierarchy order
+// Front-most (who gets a press): among the colliders under the point, the one
+// whose transform has the smallest world z (nearest the camera); on equal z
+// the later one in hierarchy order, which is the one drawn later.
+//
+// Every query skips disabled colliders, colliders on inactive objects and
+// colliders being destroyed, and includes triggers.
 #pragma once
 
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
 #include "platform/frame_input.h"
+#include "platform/handle.h"
+#include "platform/layers.h"
 #include "platform/math.h"
+
+class b2World;
 
 namespace engine {
 
+class Collider2D;
+class TypeRegistry;
 class World;
+
+struct RaycastHit2D {
+    Collider2D* collider = nullptr;
+    Vec2 point;          // where the ray enters the shape (the origin when inside)
+    float distance = 0;  // along the ray from the origin
+};
 
 class Physics2D {
   public:
-    explicit Physics2D(World& world) : world_(world) {}
+    explicit Physics2D(World& world);
+    ~Physics2D();
+    Physics2D(const Physics2D&) = delete;
+    Physics2D& operator=(const Physics2D&) = delete;
+
+    // Every collider whose shape touches the circle (boundary included), in
+    // hierarchy order. A negative or non-finite radius finds nothing.
+    std::vector<Collider2D*> overlapCircleAll(Vec2 center, float radius,
+                                              LayerMask mask = Layers::kDefaultRaycast);
+    // Every collider the ray meets within `distance`, nearest first; see the
+    // order above. A zero direction or a negative distance finds nothing.
+    std::vector<RaycastHit2D> raycastAll(Vec2 origin, Vec2 direction,
+                                         float distance = std::numeric_limits<float>::infinity(),
+                                         LayerMask mask = Layers::kDefaultRaycast);
+    // The front-most collider whose shape contains the point, or nullptr.
+    Collider2D* frontMostAt(Vec2 point, LayerMask mask = Layers::kDefaultRaycast);
+    // The front-most collider whose axis-aligned bounds contain the point.
+    Collider2D* hitTestBounds(Vec3 worldPoint, LayerMask mask = Layers::kAll);
+    // The pointer's position as a world point with z = 0.
+    Vec3 pointerWorldPoint() const;
+
+    // Brings the mirror up to date now (queries do this themselves).
+    void syncTransforms();
+    // Mirror passes over all colliders so far (for tests and benchmarks).
+    std::uint64_t fullSyncCount() const { return fullSyncs_; }
+    std::size_t colliderCount() const { return colliders_.size(); }
+
+    // Frame step 5: press on the front-most collider under the pointer, drag
+    // every following frame while held, release when the pointer comes up
+    // (or disappears without coming up). The reports go to every component
+    // that was on the pressed object at the press and still exists, whether
+    // or not the collider is still enabled, while the object is active.
     void dispatchPointer();
 
+    // Called by colliders as they join and leave the world.
+    void add(Collider2D& c);
+    void remove(Collider2D& c);
+    void queueRebuild(Collider2D& c);
+
   private:
-    [[maybe_unused]] World& world_;
+    void sync();
+    void rebuild(Collider2D& c);
+    void assignHierarchyOrder();
+    void sendToPressed(void (Component::*hook)());
+    void releasePress();
+
+    World& world_;
+    std::unique_ptr<b2World> mirror_;
+    std::vector<Collider2D*> colliders_;
+    std::vector<Collider2D*> queued_;
+    std::uint64_t syncedEpoch_ = 0;
+    bool orderStale_ = true;
+    bool treeMoved_ = false;
+    Bounds extent_;  // covers every mirrored shape (grows between full syncs)
+    bool hasExtent_ = false;
+    std::uint64_t fullSyncs_ = 0;
+
+    Ref<GameObject> pressedObject_;
+    std::vector<Ref<Component>> pressedComponents_;
+    bool pressing_ = false;
 };
+
+// Registers "BoxCollider2D" and "PolygonCollider2D" for scene files.
+void registerPhysicsTypes(TypeRegistry& registry);
 
 }  // namespace engine
