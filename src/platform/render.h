@@ -43,6 +43,7 @@ struct DrawItem {
     int hierarchyIndex = 0;  // position in the depth-first walk of the scene
     Bounds bounds;           // world items: world bounds
     ScreenRect screenRect;   // UI items: the widget's rectangle in screen pixels
+    float uiScale = 1;       // UI items: screen pixels per canvas unit (font sizes)
     Color color;
     const Sprite* sprite = nullptr;
 

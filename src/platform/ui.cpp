@@ -18,6 +18,7 @@ bool pressable(const Button* b) {
 std::vector<UiSystem::Placed> UiSystem::placedWidgets() const {
     std::vector<Placed> out;
     std::unordered_map<std::uint64_t, int> canvasIndex;
+    const ScreenRect viewport = world_.render().viewport();
     int index = 0;
     world_.forEachObject([&](GameObject& o) {
         const int here = index++;
@@ -32,7 +33,7 @@ std::vector<UiSystem::Placed> UiSystem::placedWidgets() const {
             Canvas* c = w->canvas();
             if (!c || !c->isActiveAndEnabled())
                 continue;
-            out.push_back({w, c, here});
+            out.push_back({w, c, here, canvasMapping(viewport, c->referenceResolution)});
         }
     });
     // A canvas is visited before the widgets under it, so every index is known.
@@ -58,7 +59,7 @@ ScreenRect UiSystem::screenRectOf(const Widget& widget) const {
 Widget* UiSystem::hitTest(Vec2 screen) const {
     const auto placed = placedWidgets();
     for (auto it = placed.rbegin(); it != placed.rend(); ++it)
-        if (it->widget->raycastTarget && screenRectOf(*it->widget).contains(screen))
+        if (it->widget->raycastTarget && it->screenRect().contains(screen))
             return it->widget;
     return nullptr;
 }
@@ -148,7 +149,8 @@ std::vector<DrawItem> UiSystem::drawItems() const {
         item.layerRank = DrawItem::kUiRank;
         item.order = p.canvas->sortingOrder;
         item.hierarchyIndex = p.hierarchyIndex;
-        item.screenRect = screenRectOf(*p.widget);
+        item.screenRect = p.screenRect();
+        item.uiScale = p.mapping.scale;
         if (const auto* img = dynamic_cast<const Image*>(p.widget)) {
             item.kind = DrawKind::Image;
             item.color = img->color;

@@ -57,6 +57,8 @@ class UiSystem {
         Widget* widget;
         Canvas* canvas;
         int hierarchyIndex;
+        CanvasMapping mapping;
+        ScreenRect screenRect() const { return mapping.toScreen(widget->canvasRect()); }
     };
     // Active, enabled widgets on active, enabled canvases, back to front.
     std::vector<Placed> placedWidgets() const;
