@@ -1,0 +1,499 @@
+#include "platform/scene_file.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/asset.h"
+#include "platform/layers.h"
+#include "platform/world.h"
+
+namespace engine {
+
+namespace {
+
+// Enough to fix a file in one go without flooding the log.
+constexpr std::size_t kMaxErrors = 50;
+
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+std::string linePosition(std::string_view text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The library's message without its own prefix and position.
+std::string parseReason(const std::string& what) {
+    auto col = what.find("column ");
+    if (col != std::string::npos) {
+        auto colon = what.find(": ", col);
+        if (colon != std::string::npos)
+            return what.substr(colon + 2);
+    }
+    return what;
+}
+
+bool finite(const Json& j) {
+    return j.is_number() && std::isfinite(j.get<double>());
+}
+
+// [x, y] or [x, y, z]; a missing z is `z`.
+bool readVec3(const Json& j, float z, Vec3& out) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+        return false;
+    for (auto& v : j)
+        if (!finite(v))
+            return false;
+    out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : z};
+    return true;
+}
+
+class Parser {
+  public:
+    Parser(const std::string& file, const TypeRegistry& types, LoadErrors& errors)
+        : file_(file), types_(types), errors_(errors) {}
+
+    void scene(const Json& doc, SceneDescription& out) {
+        if (!doc.is_object()) {
+            error("", "expected an object with \"objects\", got " + describeJson(doc));
+            return;
+        }
+        for (auto& [key, value] : doc.items()) {
+            if (key != "objects")
+                error("", "unknown key " + inQuotes(key) + " (expected \"objects\")");
+        }
+        auto it = doc.find("objects");
+        if (it == doc.end())
+            return;
+        if (!it->is_array()) {
+            error("", "\"objects\" must be a list, got " + describeJson(*it));
+            return;
+        }
+        objects(*it, "", out.roots);
+    }
+
+  private:
+    void error(const std::string& where, const std::string& what) {
+        if (errors_.size() < kMaxErrors)
+            errors_.push_back(file_ + ": " + (where.empty() ? "" : where + ": ") + what);
+    }
+
+    void objects(const Json& list, const std::string& parentPath,
+                 std::vector<SceneObjectSpec>& out) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            SceneObjectSpec spec;
+            object(list[i], parentPath, i, spec);
+            out.push_back(std::move(spec));
+        }
+    }
+
+    void object(const Json& j, const std::string& parentPath, std::size_t index,
+                SceneObjectSpec& spec) {
+        const std::string prefix = parentPath.empty() ? "" : parentPath + "/";
+        std::string path = prefix + "#" + std::to_string(index + 1);
+        if (!j.is_object()) {
+            error("object " + inQuotes(path), "expected an object, got " + describeJson(j));
+            return;
+        }
+        auto name = j.find("name");
+        if (name == j.end() || !name->is_string()) {
+            error("object " + inQuotes(path), "needs a \"name\" text");
+        } else {
+            spec.name = name->get<std::string>();
+            path = prefix + spec.name;
+        }
+        const std::string where = "object " + inQuotes(path);
+        for (auto& [key, value] : j.items()) {
+            if (key == "name") {
+                continue;
+            } else if (key == "tag") {
+                if (value.is_string())
+                    spec.tag = value.get<std::string>();
+                else
+                    error(where, "\"tag\" must be a text, got " + describeJson(value));
+            } else if (key == "layer") {
+                layer(value, where, spec);
+            } else if (key == "active") {
+                if (value.is_boolean())
+                    spec.active = value.get<bool>();
+                else
+                    error(where, "\"active\" must be true or false, got " + describeJson(value));
+            } else if (key == "transform") {
+                transform(value, where, spec);
+            } else if (key == "components") {
+                components(value, where, spec);
+            } else if (key == "children") {
+                if (value.is_array())
+                    objects(value, path, spec.children);
+                else
+                    error(where, "\"children\" must be a list, got " + describeJson(value));
+            } else {
+                error(where, "unknown key " + inQuotes(key));
+            }
+        }
+    }
+
+    void layer(const Json& value, const std::string& where, SceneObjectSpec& spec) {
+        if (value.is_string()) {
+            int l = Layers::nameToLayer(value.get<std::string>());
+            if (l < 0)
+                error(where, "unknown layer " + describeJson(value));
+            else
+                spec.layer = l;
+        } else if (value.is_number_integer() && value.get<long long>() >= 0 &&
+                   value.get<long long>() < Layers::kCount) {
+            spec.layer = value.get<int>();
+        } else {
+            error(where, "\"layer\" must be a layer name or 0 to 31, got " + describeJson(value));
+        }
+    }
+
+    void transform(const Json& t, const std::string& where, SceneObjectSpec& spec) {
+        if (!t.is_object()) {
+            error(where, "\"transform\" must be an object, got " + describeJson(t));
+            return;
+        }
+        for (auto& [key, value] : t.items()) {
+            const std::string field = where + ": transform " + inQuotes(key);
+            if (key == "position") {
+                if (!readVec3(value, 0, spec.position))
+                    error(field, "expected [x, y] or [x, y, z], got " + describeJson(value));
+            } else if (key == "rotation") {
+                if (finite(value)) {
+                    spec.rotation = {0, 0, value.get<float>()};
+                } else if (!value.is_array() || value.size() != 3 ||
+                           !readVec3(value, 0, spec.rotation)) {
+                    error(field, "expected degrees about z or [x, y, z] degrees, got " +
+                                     describeJson(value));
+                }
+            } else if (key == "scale") {
+                if (!readVec3(value, 1, spec.scale))
+                    error(field, "expected [x, y] or [x, y, z], got " + describeJson(value));
+            } else {
+                error(where, "unknown transform key " + inQuotes(key) +
+                                 " (expected position, rotation, scale)");
+            }
+        }
+    }
+
+    void components(const Json& list, const std::string& where, SceneObjectSpec& spec) {
+        if (!list.is_array()) {
+            error(where, "\"components\" must be a list, got " + describeJson(list));
+            return;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& c = list[i];
+            std::string label = "component #" + std::to_string(i + 1);
+            if (!c.is_object()) {
+                error(where + ": " + label, "expected an object, got " + describeJson(c));
+                continue;
+            }
+            auto type = c.find("type");
+            if (type == c.end() || !type->is_string()) {
+                error(where + ": " + label, "needs a \"type\" text");
+                continue;
+            }
+            ComponentSpec cs;
+            const std::string typeName = type->get<std::string>();
+            label = "component " + inQuotes(typeName);
+            cs.type = types_.find(typeName);
+            if (!cs.type) {
+                error(where + ": " + label, "unknown component type");
+                continue;
+            }
+            for (auto& made : spec.components)
+                if (made.type == cs.type)
+                    ++cs.sameTypeIndex;
+            if (cs.sameTypeIndex > 0)
+                label += " #" + std::to_string(cs.sameTypeIndex + 1);
+            const std::string cwhere = where + ": " + label;
+            for (auto& [key, value] : c.items()) {
+                if (key == "type") {
+                    continue;
+                } else if (key == "enabled") {
+                    if (value.is_boolean())
+                        cs.enabled = value.get<bool>();
+                    else
+                        error(cwhere,
+                              "\"enabled\" must be true or false, got " + describeJson(value));
+                } else if (key == "fields") {
+                    if (!value.is_object()) {
+                        error(cwhere, "\"fields\" must be an object, got " + describeJson(value));
+                        continue;
+                    }
+                    for (auto& [fname, fvalue] : value.items())
+                        if (!cs.type->findField(fname))
+                            error(cwhere + ": field " + inQuotes(fname), "unknown field");
+                    cs.fields = value;
+                } else {
+                    error(cwhere,
+                          "unknown key " + inQuotes(key) + " (expected type, enabled, fields)");
+                }
+            }
+            spec.components.push_back(std::move(cs));
+        }
+    }
+
+    const std::string& file_;
+    const TypeRegistry& types_;
+    LoadErrors& errors_;
+};
+
+class Builder {
+  public:
+    Builder(World& world, const SceneDescription& scene, const AssetDatabase& assets)
+        : world_(world), scene_(scene), assets_(assets) {}
+
+    SceneBuild run() {
+        SceneBuild out;
+        world_.setBatchActivation(true);
+        for (auto& root : scene_.roots)
+            roots_.push_back(create(root, nullptr, root.name).id());
+        setFields(out.errors);
+        world_.setBatchActivation(false);
+        if (!out.errors.empty()) {
+            for (auto id : roots_)
+                if (GameObject* o = world_.object(id))
+                    world_.destroy(*o);
+            return out;
+        }
+        out.roots = roots_;
+        return out;
+    }
+
+  private:
+    struct Made {
+        const SceneObjectSpec* spec;
+        std::uint64_t object;
+        std::string path;
+        std::vector<std::uint64_t> components;
+    };
+
+    GameObject& create(const SceneObjectSpec& s, Transform* parent, std::string path) {
+        GameObject& o = world_.createObject(s.name, parent);
+        o.setTag(s.tag);
+        o.setLayer(s.layer);
+        o.transform().setLocalPosition(s.position);
+        o.transform().setLocalEulerAngles(s.rotation);
+        o.transform().setLocalScale(s.scale);
+        Made made{&s, o.id(), path, {}};
+        for (auto& cs : s.components) {
+            Component& c = o.addComponent(cs.type->create());
+            c.setEnabledSilently(cs.enabled);
+            made.components.push_back(c.id());
+        }
+        o.setActive(s.active);
+        made_.push_back(std::move(made));
+        for (auto& child : s.children)
+            create(child, &o.transform(), path + "/" + child.name);
+        return o;
+    }
+
+    // Paths start at one of this scene's own roots; a step that more than one
+    // sibling matches is refused instead of silently taking the first.
+    GameObject* resolve(std::string_view path) {
+        note_.clear();
+        const std::string_view full = path;
+        std::vector<GameObject*> level;
+        for (auto id : roots_)
+            if (GameObject* o = world_.object(id))
+                level.push_back(o);
+        GameObject* at = nullptr;
+        std::string walked;
+        while (true) {
+            auto slash = path.find('/');
+            std::string_view name = path.substr(0, slash);
+            GameObject* hit = nullptr;
+            int count = 0;
+            for (GameObject* o : level)
+                if (o->name() == name) {
+                    hit = hit ? hit : o;
+                    ++count;
+                }
+            if (count > 1) {
+                note_ =
+                    "path " + inQuotes(full) + " is ambiguous: " + std::to_string(count) +
+                    " objects named " + inQuotes(name) +
+                    (walked.empty() ? " at the top of the scene" : " under " + inQuotes(walked));
+                return nullptr;
+            }
+            if (!hit)
+                return nullptr;
+            at = hit;
+            walked += (walked.empty() ? "" : "/") + std::string(name);
+            if (slash == std::string_view::npos)
+                return at;
+            path = path.substr(slash + 1);
+            level.clear();
+            for (Transform* t : at->transform().children())
+                level.push_back(&t->gameObject());
+        }
+    }
+
+    void setFields(LoadErrors& errors) {
+        FieldContext ctx;
+        ctx.world = &world_;
+        ctx.assets = &assets_;
+        ctx.findObject = [this](std::string_view p) { return resolve(p); };
+        for (auto& made : made_) {
+            for (std::size_t i = 0; i < made.components.size(); ++i) {
+                const ComponentSpec& cs = made.spec->components[i];
+                Component* c = world_.component(made.components[i]);
+                if (!c)
+                    continue;
+                std::string label = inQuotes(cs.type->name);
+                if (cs.sameTypeIndex > 0)
+                    label += " #" + std::to_string(cs.sameTypeIndex + 1);
+                for (auto& [name, value] : cs.fields.items()) {
+                    const FieldInfo* f = cs.type->findField(name);
+                    if (!f)
+                        continue;  // reported by the parser
+                    note_.clear();
+                    std::string err = f->read(*c, value, ctx);
+                    if (err.empty())
+                        continue;
+                    if (!note_.empty())
+                        err = note_;
+                    if (errors.size() < kMaxErrors)
+                        errors.push_back(scene_.file + ": object " + inQuotes(made.path) +
+                                         ": component " + label + ": field " + inQuotes(name) +
+                                         ": " + err);
+                }
+            }
+        }
+    }
+
+    World& world_;
+    const SceneDescription& scene_;
+    const AssetDatabase& assets_;
+    std::vector<std::uint64_t> roots_;
+    std::vector<Made> made_;
+    std::string note_;
+};
+
+}  // namespace
+
+LoadErrors parseJsonText(std::string_view text, const std::string& file, Json& out) {
+    LoadErrors errors;
+    std::vector<std::set<std::string>> open;
+    Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) {
+            open.emplace_back();
+        } else if (event == Json::parse_event_t::object_end) {
+            if (!open.empty())
+                open.pop_back();
+        } else if (event == Json::parse_event_t::key && !open.empty()) {
+            std::string key = parsed.get<std::string>();
+            if (!open.back().insert(key).second && errors.size() < kMaxErrors)
+                errors.push_back(file + ": key " + inQuotes(key) + " appears twice in one object");
+        }
+        return true;
+    };
+    try {
+        out = Json::parse(text.begin(), text.end(), noteKeys, true, true);
+    } catch (const Json::parse_error& e) {
+        std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        return {file + ": " + linePosition(text, at) + ": " + parseReason(e.what())};
+    }
+    return errors;
+}
+
+bool readTextFile(const std::filesystem::path& path, std::string& out, std::string* whyNot) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        if (whyNot)
+            *whyNot = "no such file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (whyNot)
+            *whyNot = "cannot be opened";
+        return false;
+    }
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) {
+        if (whyNot)
+            *whyNot = "read failed";
+        return false;
+    }
+    out = buf.str();
+    return true;
+}
+
+LoadErrors parseScene(std::string_view text, const std::string& file, const TypeRegistry& types,
+                      SceneDescription& out) {
+    out = SceneDescription{};
+    out.file = file;
+    Json doc;
+    LoadErrors errors = parseJsonText(text, file, doc);
+    if (!errors.empty())
+        return errors;
+    Parser(out.file, types, errors).scene(doc, out);
+    if (!errors.empty())
+        out.roots.clear();
+    return errors;
+}
+
+LoadErrors parseSceneFile(const std::filesystem::path& path, const std::string& displayName,
+                          const TypeRegistry& types, SceneDescription& out) {
+    std::string text, why;
+    if (!readTextFile(path, text, &why)) {
+        out = SceneDescription{};
+        out.file = displayName;
+        return {displayName + ": " + why};
+    }
+    return parseScene(text, displayName, types, out);
+}
+
+LoadErrors checkScene(const SceneDescription& scene, const TypeRegistry& types,
+                      const AssetDatabase& assets) {
+    // A world of its own, so whatever the components do when they join one
+    // (register with systems, pick up references) stays out of the live scene.
+    World scratch;
+    scratch.setTypeRegistry(&types);
+    return Builder(scratch, scene, assets).run().errors;
+}
+
+SceneBuild buildScene(World& world, const SceneDescription& scene, const AssetDatabase& assets) {
+    return Builder(world, scene, assets).run();
+}
+
+void activateScene(World& world, const std::vector<std::uint64_t>& roots) {
+    for (auto id : roots)
+        if (GameObject* o = world.object(id); o && !o->destroyed())
+            world.activateSubtree(*o);
+}
+
+LoadErrors loadSceneText(World& world, std::string_view text, const std::string& file,
+                         const AssetDatabase& assets, std::vector<std::uint64_t>* roots) {
+    if (!world.types())
+        return {file + ": no component types registered with the world"};
+    SceneDescription scene;
+    LoadErrors errors = parseScene(text, file, *world.types(), scene);
+    if (errors.empty())
+        errors = checkScene(scene, *world.types(), assets);
+    if (!errors.empty())
+        return errors;
+    SceneBuild build = buildScene(world, scene, assets);
+    if (!build.errors.empty())
+        return build.errors;
+    activateScene(world, build.roots);
+    if (roots)
+        *roots = build.roots;
+    return {};
+}
+
+}  // namespace engine
