@@ -1,0 +1,34 @@
+#include "headless_host.h"
+
+#include "platform/app_services.h"
+#include "session.h"
+
+RunOutcome HeadlessHost::run(Session& session) {
+    engine::ScriptPlayer player(plan_.script, plan_.deltaTime);
+    long long total = 0;
+    if (plan_.frames)
+        total = *plan_.frames;
+    else if (plan_.script.empty())
+        total = engine::ScriptPlayer::framesFor(1.0, plan_.deltaTime);
+    else
+        total = player.totalFrames();
+
+    RunOutcome out;
+    for (; out.frames < total; ++out.frames) {
+        engine::FrameInput frame;
+        std::string error;
+        if (!player.nextFrame(session.world(), frame, error)) {
+            out.exitCode = 1;
+            out.message = plan_.scriptName + ": " + error;
+            return out;
+        }
+        session.step(frame);
+        if (session.world().app().quitRequested()) {
+            ++out.frames;
+            break;
+        }
+    }
+    if (!player.finished())
+        out.note = "the script was cut off after " + std::to_string(out.frames) + " frames";
+    return out;
+}

@@ -1,0 +1,217 @@
+// lantern: runs the game. For now every run is headless (the desktop window
+// host comes later and plugs in beside HeadlessHost); see README.md.
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless_host.h"
+#include "platform/script.h"
+#include "session.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: lantern [--headless] [--scene NAME|NUMBER] [--script FILE]\n"
+    "               [--seconds S | --frames N] [--dt SECONDS] [--dump FILE.json]\n"
+    "               [--data-dir DIR] [--content DIR] [--verbose]\n";
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool verbose = false;
+    std::string scene;
+    std::string script;
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    float dt = 1.0f / 60.0f;
+    std::string dump;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> content;
+};
+
+bool toDouble(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+bool toCount(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Returns an empty string, else what is wrong with the arguments.
+std::string parseArguments(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        auto flag = [&](bool& target) {
+            if (inlineValue)
+                return false;
+            target = true;
+            return true;
+        };
+        std::string value;
+        auto take = [&] {
+            if (inlineValue) {
+                value = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= argc)
+                return false;
+            value = argv[++i];
+            return true;
+        };
+        const std::string missing = arg + " needs a value";
+
+        if (arg == "--headless" || arg == "--verbose" || arg == "--help" || arg == "-h") {
+            bool& target = arg == "--headless"  ? o.headless
+                           : arg == "--verbose" ? o.verbose
+                                                : o.help;
+            if (!flag(target))
+                return arg + " takes no value";
+        } else if (arg == "--scene") {
+            if (!take() || value.empty())
+                return missing;
+            o.scene = value;
+        } else if (arg == "--script") {
+            if (!take() || value.empty())
+                return missing;
+            o.script = value;
+        } else if (arg == "--dump") {
+            if (!take() || value.empty())
+                return missing;
+            o.dump = value;
+        } else if (arg == "--data-dir") {
+            if (!take() || value.empty())
+                return missing;
+            o.dataDir = value;
+        } else if (arg == "--content") {
+            if (!take() || value.empty())
+                return missing;
+            o.content = value;
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!take())
+                return missing;
+            if (!toDouble(value, s) || s < 0 || s > 86400)
+                return "--seconds wants a number of seconds from 0 to 86400, got \"" + value + "\"";
+            o.seconds = s;
+        } else if (arg == "--frames") {
+            long long n = 0;
+            if (!take())
+                return missing;
+            if (!toCount(value, n) || n < 0 || n > 100'000'000)
+                return "--frames wants a whole number from 0 to 100000000, got \"" + value + "\"";
+            o.frames = n;
+        } else if (arg == "--dt") {
+            double dt = 0;
+            if (!take())
+                return missing;
+            if (!toDouble(value, dt) || dt <= 0 || dt > 1)
+                return "--dt wants seconds above 0 and at most 1, got \"" + value + "\"";
+            o.dt = static_cast<float>(dt);
+        } else {
+            return "unknown argument \"" + arg + "\" (see --help)";
+        }
+    }
+    if (o.seconds && o.frames)
+        return "give --seconds or --frames, not both";
+    return {};
+}
+
+std::filesystem::path contentFolder(const Options& o) {
+    if (o.content)
+        return *o.content;
+    std::error_code ec;
+    if (std::filesystem::is_directory("content", ec))
+        return "content";
+    return LANTERN_SOURCE_CONTENT;
+}
+
+int fail(int code, const std::string& why) {
+    std::cerr << "lantern: " << why << '\n';
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (std::string why = parseArguments(argc, argv, o); !why.empty())
+        return fail(2, why);
+    if (o.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    const bool toStdout = o.dump == "-";
+    if (!o.headless && !toStdout)
+        std::cout << "lantern: no window host yet; running headless\n";
+
+    HeadlessPlan plan;
+    plan.deltaTime = o.dt;
+    if (o.frames)
+        plan.frames = *o.frames;
+    else if (o.seconds)
+        plan.frames = engine::ScriptPlayer::framesFor(*o.seconds, o.dt);
+    if (!o.script.empty()) {
+        std::ifstream in(o.script, std::ios::binary);
+        if (!in)
+            return fail(2, "cannot read script " + o.script);
+        std::ostringstream text;
+        text << in.rdbuf();
+        engine::ParsedScript parsed = engine::parseScript(text.str());
+        if (!parsed.ok())
+            return fail(2, o.script + ": " + parsed.error);
+        plan.script = std::move(parsed.commands);
+        plan.scriptName = o.script;
+    }
+
+    Session session;
+    SessionSetup setup;
+    setup.content = contentFolder(o);
+    if (o.dataDir)
+        setup.dataDirectory = *o.dataDir;
+    setup.scene = o.scene;
+    setup.echoLog = o.verbose;
+    std::vector<std::string> warnings;
+    if (std::string why = session.open(setup, warnings); !why.empty())
+        return fail(2, why);
+    for (const auto& w : warnings)
+        std::cerr << "lantern: warning: " << w << '\n';
+
+    std::unique_ptr<Host> host = std::make_unique<HeadlessHost>(std::move(plan));
+    RunOutcome outcome = host->run(session);
+    if (outcome.exitCode != 0)
+        return fail(outcome.exitCode, outcome.message);
+
+    if (!o.dump.empty()) {
+        const std::string text = session.dump();
+        if (toStdout) {
+            std::cout << text;
+        } else {
+            std::ofstream out(o.dump, std::ios::binary | std::ios::trunc);
+            out << text;
+            out.close();
+            if (!out)
+                return fail(1, "cannot write the dump to " + o.dump);
+        }
+    }
+    if (!toStdout) {
+        std::cout << "lantern: ran " << session.sceneName() << " for " << outcome.frames
+                  << " frames (" << session.world().time().unscaledTime() << " s)";
+        if (!outcome.note.empty())
+            std::cout << "; " << outcome.note;
+        std::cout << '\n';
+    }
+    return 0;
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# End-to-end checks of the lantern binary: lantern_test.sh LANTERN CASE
+set -euo pipefail
+lantern=$1
+case_name=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+run() { "$lantern" --headless --data-dir "$work/data" "$@"; }
+die() { echo "FAIL: $*" >&2; exit 1; }
+
+# Runs lantern with the given arguments, expecting a failure with exactly one
+# line on stderr that contains $expect.
+expect_failure() {
+    local expect=$1
+    shift
+    local rc=0
+    run "$@" >"$work/out" 2>"$work/err" || rc=$?
+    [[ $rc -ne 0 ]] || die "exit 0 for: $*"
+    [[ $(wc -l <"$work/err") -eq 1 ]] || die "not one line on stderr for: $*: $(cat "$work/err")"
+    grep -qF -- "$expect" "$work/err" || die "\"$expect\" not in: $(cat "$work/err")"
+}
+
+case $case_name in
+dump)
+    run --frames 10 --dump "$work/out.json" >/dev/null
+    grep -qF '"scene": "Playground"' "$work/out.json" || die "no scene name in the dump"
+    grep -qF '"frame": 10,' "$work/out.json" || die "not 10 frames"
+    run --scene 0 --seconds 0.5 --dump "$work/b.json" >/dev/null
+    grep -qF '"frame": 30,' "$work/b.json" || die "--seconds 0.5 is not 30 frames"
+    run --scene Playground --frames 4 --dt 0.25 --dump - | grep -qF '"time": 1,' ||
+        die "--dt 0.25 for 4 frames is not 1 s"
+    ;;
+deterministic)
+    run --script "$here/scripts/play.txt" --dump "$work/a.json" >/dev/null
+    run --script "$here/scripts/play.txt" --dump "$work/b.json" >/dev/null
+    cmp "$work/a.json" "$work/b.json" || die "two runs of one script differ"
+    grep -qF '"frame": 53,' "$work/a.json" || die "the script's length is not 53 frames"
+    ;;
+not_headless)
+    "$lantern" --data-dir "$work/data" --frames 1 | grep -q "running headless" ||
+        die "a run without --headless does not say it runs headless"
+    ;;
+bad_arguments)
+    expect_failure 'unknown argument "--fast"' --fast
+    expect_failure '--frames wants a whole number' --frames ten
+    expect_failure '--frames wants a whole number' --frames -1
+    expect_failure '--seconds wants a number' --seconds nan
+    expect_failure '--dt wants seconds above 0' --dt 0
+    expect_failure 'not both' --frames 1 --seconds 1
+    expect_failure '--scene needs a value' --scene
+    expect_failure '--headless takes no value' --headless=yes
+    expect_failure 'cannot read script' --script "$work/none.txt"
+    expect_failure 'content folder' --content "$work/none"
+    ;;
+bad_scenes)
+    expect_failure 'no scene number 7' --scene 7
+    expect_failure 'scenes/Nowhere.json' --scene Nowhere
+    mkdir -p "$work/content/scenes"
+    echo '{"scenes": ["Broken"]}' >"$work/content/build.json"
+    echo '{"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]}' \
+        >"$work/content/scenes/Broken.json"
+    expect_failure 'NoSuchType' --content "$work/content"
+    ;;
+bad_scripts)
+    expect_failure 'bad_line.txt: line 3: expected "move X Y [SECONDS]"' --script "$here/scripts/bad_line.txt"
+    expect_failure 'ghost.txt: line 2: no object named "Ghost"' --script "$here/scripts/ghost.txt"
+    ;;
+*)
+    die "unknown case $case_name"
+    ;;
+esac
