@@ -27,13 +27,17 @@ float cross(Vec2 a, Vec2 b) {
 Vec2 sub(Vec2 a, Vec2 b) {
     return {a.x - b.x, a.y - b.y};
 }
-float len(Vec2 v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
+float len2(Vec2 v) {
+    return v.x * v.x + v.y * v.y;
 }
+
+}  // namespace
 
 std::string checkOutline(WorldOutline& o) {
     const int n = o.count;
     auto& c = o.corners;
+    if (n < 3 || n > WorldOutline::kMaxCorners)
+        return "has " + std::to_string(n) + " corners (a shape takes 3 to 8)";
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y) || std::abs(c[i].x) > kMaxCoordinate ||
             std::abs(c[i].y) > kMaxCoordinate)
@@ -47,7 +51,7 @@ std::string checkOutline(WorldOutline& o) {
         std::reverse(c.begin(), c.begin() + n);
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
-            if (len(sub(c[i], c[j])) <= kMinGap)
+            if (len2(sub(c[i], c[j])) <= kMinGap * kMinGap)
                 return "has corners " + std::to_string(i) + " and " + std::to_string(j) +
                        " on top of each other";
     // Convex and simple: every corner lies on or left of every edge.
@@ -55,29 +59,31 @@ std::string checkOutline(WorldOutline& o) {
         Vec2 a = c[i], e = sub(c[(i + 1) % n], a);
         for (int k = 0; k < n; ++k) {
             Vec2 v = sub(c[k], a);
-            if (cross(e, v) < -kConvexSlack * len(e) * len(v))
+            float side = cross(e, v);
+            if (side < 0 && side * side > kConvexSlack * kConvexSlack * len2(e) * len2(v))
                 return "is not convex";
         }
     }
     return {};
 }
 
-}  // namespace
-
-std::string Collider2D::worldOutline(WorldOutline& out) const {
-    out.count = 0;
+int Collider2D::configuredWorldCorners(WorldOutline& out) const {
     std::array<Vec2, WorldOutline::kMaxCorners> local{};
     const int n = localOutline(local);
-    if (n < 3 || n > WorldOutline::kMaxCorners)
-        return "has " + std::to_string(n) + " corners (a shape takes 3 to 8)";
     const Transform& t = transform();
     const Vec3 pos = t.position(), scale = t.lossyScale();
     const Quat rot = t.rotation();
-    for (int i = 0; i < n; ++i) {
-        Vec3 w = pos + rot.rotate({local[i].x * scale.x, local[i].y * scale.y, 0});
-        out.corners[i] = w.xy();
-    }
-    out.count = n;
+    // The map is linear: two turned axes serve every corner.
+    const Vec3 ax = rot.rotate({scale.x, 0, 0}), ay = rot.rotate({0, scale.y, 0});
+    out.count = std::min(n, WorldOutline::kMaxCorners);
+    for (int i = 0; i < out.count; ++i)
+        out.corners[i] = {pos.x + ax.x * local[i].x + ay.x * local[i].y,
+                          pos.y + ax.y * local[i].x + ay.y * local[i].y};
+    return n;
+}
+
+std::string Collider2D::worldOutline(WorldOutline& out) const {
+    out.count = configuredWorldCorners(out);  // may exceed the corners kept: checked first
     std::string problem = checkOutline(out);
     if (!problem.empty())
         out.count = 0;

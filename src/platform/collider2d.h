@@ -32,6 +32,11 @@ struct WorldOutline {
     int count = 0;
 };
 
+// Checks that the library can take the outline (3 to 8 usable corners, an
+// area, no corners on top of each other, convex) and turns it
+// counter-clockwise. Returns what is wrong, or an empty string.
+std::string checkOutline(WorldOutline& outline);
+
 class Collider2D : public Component {
   public:
     // Marks a region that blocks nothing. Queries find triggers all the same.
@@ -53,6 +58,9 @@ class Collider2D : public Component {
     // Computes the world outline; returns an empty string for a valid shape,
     // else what is wrong with it (and `out.count` is 0).
     std::string worldOutline(WorldOutline& out) const;
+    // The configured corners in world space, unchecked and in their given
+    // order (at most kMaxCorners kept); returns how many are configured.
+    int configuredWorldCorners(WorldOutline& out) const;
 
     // Position in hierarchy order as of the last mirror sync (ties in query
     // results are broken by it).
@@ -78,6 +86,8 @@ class Collider2D : public Component {
     b2Body* body_ = nullptr;
     b2Fixture* fixture_ = nullptr;  // null while the shape is invalid
     WorldOutline mirrored_;         // what the fixture holds
+    WorldOutline configured_;       // configuredWorldCorners at the last rebuild
+    int configuredCount_ = -1;      // -1: never built
     std::string problem_;           // last logged shape problem
     std::uint64_t order_ = 0;       // position in hierarchy order at the last sync
     bool queued_ = false;           // waiting in the physics' rebuild list

@@ -118,6 +118,7 @@ void Physics2D::add(Collider2D& c) {
     c.body_ = mirror_->CreateBody(&def);
     c.fixture_ = nullptr;
     c.mirrored_.count = 0;
+    c.configuredCount_ = -1;
     colliders_.push_back(&c);
     orderStale_ = true;
 }
@@ -187,35 +188,42 @@ void Physics2D::rebuild(Collider2D& c) {
     if (!c.body_)
         return;
     WorldOutline o;
-    std::string problem = c.worldOutline(o);
-    if (problem != c.problem_) {
-        if (!problem.empty())
-            world_.log(std::string(c.typeName()) + " on \"" + world_.pathOf(c.gameObject()) +
-                       "\" " + problem + "; it takes no part in queries until mended");
-        c.problem_ = problem;
-    }
-    if (!problem.empty()) {
-        if (c.fixture_) {
-            c.body_->DestroyFixture(c.fixture_);
+    const int n = c.configuredWorldCorners(o);
+    const bool unchanged =
+        n == c.configuredCount_ &&
+        std::equal(o.corners.begin(), o.corners.begin() + o.count, c.configured_.corners.begin());
+    if (!unchanged) {
+        c.configured_ = o;
+        c.configuredCount_ = n;
+        o.count = n;
+        std::string problem = checkOutline(o);
+        if (problem != c.problem_) {
+            if (!problem.empty())
+                world_.log(std::string(c.typeName()) + " on \"" + world_.pathOf(c.gameObject()) +
+                           "\" " + problem + "; it takes no part in queries until mended");
+            c.problem_ = problem;
+        }
+        if (!problem.empty()) {
+            if (c.fixture_)
+                c.body_->DestroyFixture(c.fixture_);
             c.fixture_ = nullptr;
             c.mirrored_.count = 0;
-        }
-        return;
-    }
-    for (int i = 0; i < o.count; ++i) {
-        Bounds corner{{o.corners[i].x, o.corners[i].y, 0}, {}};
-        if (hasExtent_) {
-            extent_.encapsulate(corner);
         } else {
-            extent_ = corner;
+            mirror(c, o);
+        }
+    }
+    const WorldOutline& m = c.mirrored_;
+    for (int i = 0; i < m.count; ++i) {
+        if (!hasExtent_) {
+            extentLo_ = extentHi_ = m.corners[i];
             hasExtent_ = true;
         }
+        extentLo_ = {std::min(extentLo_.x, m.corners[i].x), std::min(extentLo_.y, m.corners[i].y)};
+        extentHi_ = {std::max(extentHi_.x, m.corners[i].x), std::max(extentHi_.y, m.corners[i].y)};
     }
-    const bool same =
-        c.fixture_ && c.mirrored_.count == o.count &&
-        std::equal(o.corners.begin(), o.corners.begin() + o.count, c.mirrored_.corners.begin());
-    if (same)
-        return;
+}
+
+void Physics2D::mirror(Collider2D& c, const WorldOutline& o) {
     b2Vec2 pts[WorldOutline::kMaxCorners];
     for (int i = 0; i < o.count; ++i)
         pts[i] = toB2(o.corners[i]);
@@ -278,7 +286,7 @@ std::vector<RaycastHit2D> Physics2D::raycastAll(Vec2 origin, Vec2 direction, flo
 
     if (hasExtent_) {
         // An endless ray ends just past the farthest corner of everything.
-        const Vec3 lo = extent_.min(), hi = extent_.max();
+        const Vec2 lo = extentLo_, hi = extentHi_;
         const float far =
             std::hypot(std::max(std::abs(lo.x - origin.x), std::abs(hi.x - origin.x)),
                        std::max(std::abs(lo.y - origin.y), std::abs(hi.y - origin.y)));

@@ -35,6 +35,7 @@ namespace engine {
 
 class Collider2D;
 class TypeRegistry;
+struct WorldOutline;
 class World;
 
 struct RaycastHit2D {
@@ -87,6 +88,7 @@ class Physics2D {
   private:
     void sync();
     void rebuild(Collider2D& c);
+    void mirror(Collider2D& c, const WorldOutline& outline);
     void assignHierarchyOrder();
     void sendToPressed(void (Component::*hook)());
     void releasePress();
@@ -98,7 +100,7 @@ class Physics2D {
     std::uint64_t syncedEpoch_ = 0;
     bool orderStale_ = true;
     bool treeMoved_ = false;
-    Bounds extent_;  // covers every mirrored shape (grows between full syncs)
+    Vec2 extentLo_, extentHi_;  // cover every mirrored shape (grow between full syncs)
     bool hasExtent_ = false;
     std::uint64_t fullSyncs_ = 0;
 
