@@ -1,0 +1,12 @@
+// Every component type of the engine layer, for scene files and copies.
+// The app and tests call this once on their registry before registering
+// game types.
+#pragma once
+
+namespace engine {
+
+class TypeRegistry;
+
+void registerEngineTypes(TypeRegistry& r);
+
+}  // namespace engine
