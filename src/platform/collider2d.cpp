@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/physics2d.h"
 #include "platform/world.h"
@@ -84,9 +85,24 @@ int Collider2D::configuredWorldCorners(WorldOutline& out) const {
 
 std::string Collider2D::worldOutline(WorldOutline& out) const {
     out.count = configuredWorldCorners(out);  // may exceed the corners kept: checked first
+    return checkPlaced(out);
+}
+
+std::string Collider2D::checkPlaced(WorldOutline& out) const {
     std::string problem = checkOutline(out);
-    if (!problem.empty())
-        out.count = 0;
+    if (problem.empty())
+        return problem;
+    out.count = 0;
+    // A shape that is fine as configured was flattened by its transform (a
+    // prop shrinking away, say): say so rather than blame its corners.
+    WorldOutline local;
+    local.count = localOutline(local.corners);
+    if (checkOutline(local).empty()) {
+        const Vec3 s = transform().lossyScale();
+        char scale[64];
+        std::snprintf(scale, sizeof scale, "%g x %g", s.x, s.y);
+        problem = std::string("is scaled too small to have a shape (scale ") + scale + ")";
+    }
     return problem;
 }
 

@@ -82,6 +82,10 @@ class Collider2D : public Component {
 
   private:
     friend class Physics2D;
+    // checkOutline, with the blame put on the scale when the configured shape
+    // itself is fine.
+    std::string checkPlaced(WorldOutline& out) const;
+
     Physics2D* physics_ = nullptr;
     b2Body* body_ = nullptr;
     b2Fixture* fixture_ = nullptr;  // null while the shape is invalid

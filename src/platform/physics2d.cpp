@@ -196,7 +196,7 @@ void Physics2D::rebuild(Collider2D& c) {
         c.configured_ = o;
         c.configuredCount_ = n;
         o.count = n;
-        std::string problem = checkOutline(o);
+        std::string problem = c.checkPlaced(o);
         if (problem != c.problem_) {
             if (!problem.empty())
                 world_.log(std::string(c.typeName()) + " on \"" + world_.pathOf(c.gameObject()) +

@@ -195,7 +195,9 @@ TEST_F(PhysicsTest, ZeroScaleRemovesTheShapeUntilRestored) {
     c.transform().setLocalScale({1, 1, 1});
     EXPECT_THAT(names(physics().overlapCircleAll({0, 0}, 0)), ElementsAre("flat"));
     ASSERT_EQ(logLines().size(), 1u);
-    EXPECT_THAT(logLines()[0], ::testing::HasSubstr("BoxCollider2D on \"flat\" has no area"));
+    EXPECT_THAT(logLines()[0],
+                ::testing::HasSubstr(
+                    "BoxCollider2D on \"flat\" is scaled too small to have a shape (scale 0 x 1)"));
 }
 
 TEST_F(PhysicsTest, BadPolygonsAreRejectedWithAMessageAndNeverFound) {
@@ -235,11 +237,14 @@ TEST_F(PhysicsTest, BadPolygonsAreRejectedWithAMessageAndNeverFound) {
          {{-1, -1}, {1e30f, -1}, {0, 1}},
          {1, 1, 1},
          "has a corner that is not a usable number"},
-        {"zero scale", {{-1, -1}, {1, -1}, {0, 1}}, {1, 0, 1}, "has no area"},
+        {"zero scale",
+         {{-1, -1}, {1, -1}, {0, 1}},
+         {1, 0, 1},
+         "is scaled too small to have a shape (scale 1 x 0)"},
         {"sliver after scaling",
          {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}},
          {1e-4f, 1e-4f, 1},
-         "has no area"},
+         "is scaled too small to have a shape (scale 0.0001 x 0.0001)"},
         {"clockwise", {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}, {1, 1, 1}, ""},
         {"mirrored by scale", {{-1, -1}, {1, -1}, {0, 1}}, {-2, 1, 1}, ""},
         {"eight corners",
