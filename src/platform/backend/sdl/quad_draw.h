@@ -1,0 +1,31 @@
+// Drawing primitives over SDL's renderer. A quad that lands axis-aligned on
+// the output goes through the renderer's copy path (with mirroring as flips),
+// which the software renderer does fast; turned quads go through geometry.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/math.h"
+
+namespace engine::sdl {
+
+SDL_Color toSdlColor(const Color& c);
+
+// Part of a texture in unit coordinates, v up: (0,0) is the bottom-left texel
+// corner, (1,1) the top-right.
+struct UnitRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+// Corners in output pixels (y down), in the order bottom-left, bottom-right,
+// top-right, top-left of the picture.
+struct Quad {
+    SDL_FPoint corner[4];
+};
+
+void drawTexturedQuad(SDL_Renderer* r, SDL_Texture* texture, int texWidth, int texHeight,
+                      const Quad& quad, UnitRect part, const Color& tint);
+void fillQuad(SDL_Renderer* r, const Quad& quad, const Color& color);
+void fillRect(SDL_Renderer* r, const SDL_FRect& rect, const Color& color);
+
+}  // namespace engine::sdl

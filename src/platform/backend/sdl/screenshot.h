@@ -1,0 +1,30 @@
+// Frames as pictures: the world drawn by the software renderer into a
+// surface, which gives the same pixels on every machine for the same frame
+// (window, offscreen or no display at all), and PNG files of them.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace engine::sdl {
+
+// Draws the world as it stands after its last step into a new ARGB8888
+// surface of width × height pixels (normally the size the frame was stepped
+// at; another size scales the frame). Runs the overlay hooks once. The
+// caller frees the surface; nullptr when it cannot be made.
+SDL_Surface* renderToSurface(World& world, int width, int height,
+                             const std::string& contentRoot = "content");
+
+// Writes the surface as a PNG; returns an empty string or what went wrong.
+std::string savePng(SDL_Surface* surface, const std::string& file);
+
+// Both at once: the world's frame at its own screen size to `file`.
+std::string saveScreenshot(World& world, const std::string& file,
+                           const std::string& contentRoot = "content");
+
+}  // namespace engine::sdl

@@ -1,0 +1,310 @@
+#include "platform/backend/sdl/sprite_raster.h"
+
+#include <SDL2_gfxPrimitives.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/backend/sdl/font_cache.h"
+
+namespace engine::sdl {
+
+namespace {
+
+struct P {
+    float x, y;
+};
+using Outline = std::vector<P>;
+
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// Box of a shape in surface pixels, y down.
+struct PixelBox {
+    float x0, y0, x1, y1;
+    float w() const { return x1 - x0; }
+    float h() const { return y1 - y0; }
+};
+
+PixelBox boxOf(const SpriteShape& s, int width, int height) {
+    const float lx = std::min(s.min.x, s.max.x), hx = std::max(s.min.x, s.max.x);
+    const float ly = std::min(s.min.y, s.max.y), hy = std::max(s.min.y, s.max.y);
+    return {lx * width, (1 - hy) * height, hx * width, (1 - ly) * height};
+}
+
+Outline roundedRect(PixelBox b, float radius) {
+    radius = std::clamp(radius, 0.0f, std::min(b.w(), b.h()) * 0.5f);
+    if (radius < 0.5f)
+        return {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+    const int steps = std::clamp(static_cast<int>(radius / 2), 3, 32);
+    Outline out;
+    const P centres[4] = {{b.x1 - radius, b.y0 + radius},
+                          {b.x1 - radius, b.y1 - radius},
+                          {b.x0 + radius, b.y1 - radius},
+                          {b.x0 + radius, b.y0 + radius}};
+    const float pi = std::numbers::pi_v<float>;
+    for (int c = 0; c < 4; ++c) {
+        const float start = -pi / 2 + c * pi / 2;
+        for (int i = 0; i <= steps; ++i) {
+            const float a = start + (pi / 2) * static_cast<float>(i) / steps;
+            out.push_back(
+                {centres[c].x + radius * std::cos(a), centres[c].y + radius * std::sin(a)});
+        }
+    }
+    return out;
+}
+
+Outline ellipse(PixelBox b) {
+    const float rx = b.w() / 2, ry = b.h() / 2;
+    const float cx = b.x0 + rx, cy = b.y0 + ry;
+    const int n = std::clamp(static_cast<int>((rx + ry) * 1.5f), 16, 256);
+    Outline out;
+    for (int i = 0; i < n; ++i) {
+        const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / n;
+        out.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+    }
+    return out;
+}
+
+float signedArea(const Outline& o) {
+    float a = 0;
+    for (std::size_t i = 0; i < o.size(); ++i) {
+        const P& p = o[i];
+        const P& q = o[(i + 1) % o.size()];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return a / 2;
+}
+
+// Moves every edge inward by `d` (exact for convex outlines, close enough for
+// the mild dents of hand-made looks). Corners sharper than the mitre limit are
+// clipped to it so spikes do not shoot across the shape.
+Outline inset(const Outline& o, float d) {
+    const std::size_t n = o.size();
+    if (n < 3)
+        return o;
+    const float turn = signedArea(o) > 0 ? 1.0f : -1.0f;
+    auto inwardNormal = [&](const P& a, const P& b) {
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::hypot(dx, dy);
+        if (len == 0)
+            return P{0, 0};
+        return P{-dy / len * turn, dx / len * turn};
+    };
+    Outline out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const P& prev = o[(i + n - 1) % n];
+        const P& cur = o[i];
+        const P& next = o[(i + 1) % n];
+        const P n1 = inwardNormal(prev, cur), n2 = inwardNormal(cur, next);
+        const float denom = std::max(1 + n1.x * n2.x + n1.y * n2.y, 0.25f);
+        out.push_back({cur.x + (n1.x + n2.x) / denom * d, cur.y + (n1.y + n2.y) / denom * d});
+    }
+    return out;
+}
+
+struct Ints {
+    std::vector<Sint16> x, y;
+};
+Ints toInts(const Outline& o) {
+    Ints r;
+    for (const P& p : o) {
+        r.x.push_back(static_cast<Sint16>(std::lround(p.x)));
+        r.y.push_back(static_cast<Sint16>(std::lround(p.y)));
+    }
+    return r;
+}
+
+void fillOutline(SDL_Renderer* r, const Outline& o, const Color& c, bool smoothEdge) {
+    if (o.size() < 3)
+        return;
+    Ints v = toInts(o);
+    const int n = static_cast<int>(v.x.size());
+    filledPolygonRGBA(r, v.x.data(), v.y.data(), n, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    if (smoothEdge)
+        aapolygonRGBA(r, v.x.data(), v.y.data(), n, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+// The band between an outline and its inset, filled in one pass: the two
+// rings joined by a zero-width bridge fill as a ring under the even-odd rule.
+void fillRing(SDL_Renderer* r, const Outline& outer, const Outline& inner, const Color& c) {
+    Outline ring = outer;
+    ring.push_back(outer.front());
+    ring.push_back(inner.front());
+    for (auto it = inner.rbegin(); it != inner.rend(); ++it)
+        ring.push_back(*it);
+    fillOutline(r, ring, c, false);
+    Ints v = toInts(outer);
+    aapolygonRGBA(r, v.x.data(), v.y.data(), static_cast<int>(v.x.size()), byte(c.r), byte(c.g),
+                  byte(c.b), byte(c.a));
+}
+
+void box(SDL_Renderer* r, float x0, float y0, float x1, float y1, const Color& c) {
+    const int ix0 = static_cast<int>(std::lround(x0)), iy0 = static_cast<int>(std::lround(y0));
+    const int ix1 = static_cast<int>(std::lround(x1)) - 1,
+              iy1 = static_cast<int>(std::lround(y1)) - 1;
+    if (ix1 < ix0 || iy1 < iy0)
+        return;
+    boxRGBA(r, static_cast<Sint16>(ix0), static_cast<Sint16>(iy0), static_cast<Sint16>(ix1),
+            static_cast<Sint16>(iy1), byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+void drawShape(SDL_Renderer* r, const SpriteShape& s, int width, int height) {
+    const PixelBox b = boxOf(s, width, height);
+    if (b.w() <= 0 || b.h() <= 0)
+        return;
+    const float smaller = std::min(b.w(), b.h());
+    const bool outlined = s.outline.a > 0 && s.outlineWidth > 0;
+    const float ow = outlined ? std::max(1.0f, s.outlineWidth * smaller) : 0.0f;
+
+    if (s.kind == SpriteShape::Kind::Rect) {
+        // Kept on whole pixels and unsmoothed, so panels and sliced frames
+        // have crisp straight edges.
+        const float w = std::min(ow, smaller / 2);
+        if (s.fill.a > 0)
+            box(r, b.x0 + w, b.y0 + w, b.x1 - w, b.y1 - w, s.fill);
+        if (outlined) {
+            box(r, b.x0, b.y0, b.x1, b.y0 + w, s.outline);
+            box(r, b.x0, b.y1 - w, b.x1, b.y1, s.outline);
+            box(r, b.x0, b.y0 + w, b.x0 + w, b.y1 - w, s.outline);
+            box(r, b.x1 - w, b.y0 + w, b.x1, b.y1 - w, s.outline);
+        }
+        return;
+    }
+
+    Outline outer;
+    switch (s.kind) {
+        case SpriteShape::Kind::RoundedRect:
+            outer = roundedRect(b, s.cornerRadius * smaller);
+            break;
+        case SpriteShape::Kind::Ellipse:
+            outer = ellipse(b);
+            break;
+        case SpriteShape::Kind::Polygon:
+            for (const Vec2& p : s.points)
+                outer.push_back({p.x * width, (1 - p.y) * height});
+            break;
+        case SpriteShape::Kind::Rect:
+            break;
+    }
+    if (outer.size() < 3)
+        return;
+    if (!outlined) {
+        fillOutline(r, outer, s.fill, true);
+        return;
+    }
+    const Outline inner = inset(outer, ow);
+    if (s.fill.a > 0)
+        fillOutline(r, inner, s.fill, true);
+    fillRing(r, outer, inner, s.outline);
+}
+
+void drawLabel(SDL_Surface* target, const Sprite& sprite, FontCache& fonts) {
+    if (sprite.label.empty())
+        return;
+    const int w = target->w, h = target->h;
+    int px = std::max(4, static_cast<int>(h * 0.4f));
+    TTF_Font* font = fonts.font(px);
+    if (!font)
+        return;
+    int tw = 0, th = 0;
+    TTF_SizeUTF8(font, sprite.label.c_str(), &tw, &th);
+    if (tw > w * 0.9f && tw > 0) {
+        px = std::max(4, static_cast<int>(px * (w * 0.9f) / tw));
+        font = fonts.font(px);
+        if (!font)
+            return;
+    }
+    const Color& c = sprite.labelColor;
+    SDL_Color col{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    SDL_Surface* text = TTF_RenderUTF8_Blended(font, sprite.label.c_str(), col);
+    if (!text)
+        return;
+    SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
+    SDL_Rect dst{(w - text->w) / 2, (h - text->h) / 2, text->w, text->h};
+    SDL_BlitSurface(text, nullptr, target, &dst);
+    SDL_FreeSurface(text);
+}
+
+// Blending onto a transparent surface leaves premultiplied colour behind;
+// textures are drawn with straight alpha, so divide it back out.
+void unpremultiply(SDL_Surface* s) {
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+            if (a == 0 || a == 255)
+                continue;
+            auto un = [a](Uint8 v) {
+                return static_cast<Uint8>(std::min(255, (v * 255 + a / 2) / a));
+            };
+            row[x] = SDL_MapRGBA(s->format, un(r), un(g), un(b), a);
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
+}  // namespace
+
+RasterSize rasterSize(const Sprite& sprite, float pixelsPerUnit) {
+    float w = std::max(0.0f, sprite.size.x) * pixelsPerUnit;
+    float h = std::max(0.0f, sprite.size.y) * pixelsPerUnit;
+    const float longest = std::max(w, h);
+    if (longest > kMaxTextureSide) {
+        w *= kMaxTextureSide / longest;
+        h *= kMaxTextureSide / longest;
+    }
+    return {std::clamp(static_cast<int>(std::lround(w)), 1, kMaxTextureSide),
+            std::clamp(static_cast<int>(std::lround(h)), 1, kMaxTextureSide)};
+}
+
+SDL_Surface* rasteriseSprite(const Sprite& sprite, float pixelsPerUnit, FontCache& fonts) {
+    const RasterSize size = rasterSize(sprite, pixelsPerUnit);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return nullptr;
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
+    if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
+        for (const SpriteShape& shape : sprite.shapes)
+            drawShape(r, shape, size.width, size.height);
+        SDL_RenderFlush(r);
+        SDL_DestroyRenderer(r);
+    }
+    drawLabel(surface, sprite, fonts);
+    unpremultiply(surface);
+    return surface;
+}
+
+SDL_Surface* loadSpriteImage(const Sprite& sprite, const std::string& contentRoot,
+                             std::string& error) {
+    // Content names files inside its own folder; anything reaching outside
+    // it is a broken asset, not a file to open.
+    const std::string& f = sprite.imageFile;
+    if (f.empty() || f.front() == '/' || f == ".." || f.starts_with("../") ||
+        f.find("/../") != std::string::npos || f.ends_with("/..")) {
+        error = "sprite image \"" + f + "\" is not a file under the content folder";
+        return nullptr;
+    }
+    const std::string path =
+        contentRoot.empty() ? sprite.imageFile : contentRoot + "/" + sprite.imageFile;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        error = "cannot load sprite image " + path + ": " + IMG_GetError();
+        return nullptr;
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!converted)
+        error = "cannot convert sprite image " + path + ": " + SDL_GetError();
+    return converted;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,64 @@
+// Sprite looks as textures of one SDL renderer, made once per sprite and
+// pixel density and kept while they are drawn. Densities come in steps of a
+// quarter, so a prop that grows while dragged is re-drawn only a few times.
+// Assets are immutable, so a sprite's texture never goes stale; entries of
+// sprites that no one holds any more are dropped.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/sprite.h"
+
+namespace engine::sdl {
+
+class FontCache;
+
+struct SpriteTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;  // texels
+};
+
+class SpriteTextures {
+  public:
+    SpriteTextures(SDL_Renderer* renderer, FontCache& fonts, std::string contentRoot);
+    ~SpriteTextures();
+    SpriteTextures(const SpriteTextures&) = delete;
+    SpriteTextures& operator=(const SpriteTextures&) = delete;
+
+    // The texture for drawing `sprite` at about `pixelsPerUnit` screen pixels
+    // per world unit, or nullptr when nothing can be made of it. A sprite
+    // naming a PNG uses the picture at its own resolution; one that cannot
+    // be loaded is reported once and drawn from its shapes instead.
+    const SpriteTexture* get(const std::shared_ptr<const Sprite>& sprite, float pixelsPerUnit);
+
+    // Drops textures unused for a while and those of released sprites.
+    void endFrame();
+    // Problems met so far (one line each, once per sprite), for the log.
+    std::vector<std::string> takeProblems();
+
+    // The density step a wanted density is drawn at (exposed for tests).
+    static float densityStep(float pixelsPerUnit);
+
+  private:
+    struct Entry {
+        std::weak_ptr<const Sprite> sprite;
+        SpriteTexture texture;
+        std::uint64_t lastUsed = 0;
+    };
+    SDL_Renderer* renderer_;
+    FontCache& fonts_;
+    std::string contentRoot_;
+    std::map<std::pair<const Sprite*, int>, Entry> entries_;
+    std::map<const Sprite*, std::weak_ptr<const Sprite>> badImages_;
+    std::vector<std::string> problems_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,312 @@
+#include "platform/backend/sdl/world_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/backend/sdl/font_cache.h"
+#include "platform/backend/sdl/quad_draw.h"
+#include "platform/backend/sdl/sprite_textures.h"
+#include "platform/backend/sdl/text_textures.h"
+#include "platform/line_renderer.h"
+#include "platform/skinned_sprite_mesh.h"
+#include "platform/sprite_renderer.h"
+#include "platform/transform.h"
+#include "platform/ui.h"
+#include "platform/ui_widgets.h"
+#include "platform/world.h"
+
+namespace engine::sdl {
+
+// One frame's mapping from the engine's screen (origin bottom-left, the
+// world's screen size) to the renderer's output pixels (origin top-left).
+struct WorldPainter::View {
+    int outWidth = 0, outHeight = 0;
+    float kx = 1, ky = 1;
+    ViewMapping mapping;
+    float worldPixelsPerUnit = 1;  // output pixels per world unit
+
+    SDL_FPoint toOutput(Vec2 screen) const {
+        return {screen.x * kx, static_cast<float>(outHeight) - screen.y * ky};
+    }
+    SDL_FPoint worldToOutput(Vec3 world) const { return toOutput(mapping.toScreen(world)); }
+    SDL_FRect rectToOutput(const ScreenRect& r) const {
+        return {r.x * kx, outHeight - (r.y + r.height) * ky, r.width * kx, r.height * ky};
+    }
+};
+
+namespace {
+
+Quad rectQuad(const SDL_FRect& r) {
+    return {{{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}}};
+}
+
+SDL_Rect wholePixels(const SDL_FRect& r) {
+    const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    const int x1 = static_cast<int>(std::lround(r.x + r.w)),
+              y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+Color multiply(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// Cuts of one axis of a sliced sprite: drawn positions and texture fractions.
+// Borders wider than the drawn size shrink together so they still meet.
+void sliceAxis(float drawn, float own, float lowBorder, float highBorder, float pos[4],
+               float tex[4]) {
+    lowBorder = std::max(0.0f, lowBorder);
+    highBorder = std::max(0.0f, highBorder);
+    float k = 1;
+    if (lowBorder + highBorder > std::abs(drawn) && lowBorder + highBorder > 0)
+        k = std::abs(drawn) / (lowBorder + highBorder);
+    pos[0] = 0;
+    pos[1] = lowBorder * k;
+    pos[2] = drawn - highBorder * k;
+    pos[3] = drawn;
+    tex[0] = 0;
+    tex[1] = own > 0 ? std::min(1.0f, lowBorder / own) : 0;
+    tex[2] = own > 0 ? std::max(tex[1], 1 - highBorder / own) : 1;
+    tex[3] = 1;
+}
+
+}  // namespace
+
+WorldPainter::WorldPainter(SDL_Renderer* renderer, std::string contentRoot)
+    : renderer_(renderer),
+      fonts_(std::make_unique<FontCache>()),
+      sprites_(std::make_unique<SpriteTextures>(renderer, *fonts_, std::move(contentRoot))),
+      texts_(std::make_unique<TextTextures>(renderer, *fonts_)) {}
+
+WorldPainter::~WorldPainter() = default;
+
+void WorldPainter::drawSprite(const View& v, const Transform& t,
+                              const std::shared_ptr<const Sprite>& sprite, Vec2 drawn, bool sliced,
+                              bool flipX, Color tint) {
+    if (!sprite || (drawn.x == 0 && drawn.y == 0))
+        return;
+    const Vec3 scale = t.lossyScale();
+    const float density = v.worldPixelsPerUnit * std::max(std::abs(scale.x), std::abs(scale.y));
+    const SpriteTexture* tex = sprites_->get(sprite, density);
+    if (!tex)
+        return;
+    const Vec3 origin = t.position();
+    const Quat rot = t.rotation();
+    const Vec2 pivot = sprite->pivot;
+    auto at = [&](float x, float y) {
+        float lx = x - pivot.x * drawn.x;
+        const float ly = y - pivot.y * drawn.y;
+        if (flipX)
+            lx = -lx;
+        return v.worldToOutput(rot.rotate(Vec3{lx * scale.x, ly * scale.y, 0}) + origin);
+    };
+    if (!sliced) {
+        const Quad q{{at(0, 0), at(drawn.x, 0), at(drawn.x, drawn.y), at(0, drawn.y)}};
+        drawTexturedQuad(renderer_, tex->texture, tex->width, tex->height, q, {}, tint);
+        return;
+    }
+    float xs[4], us[4], ys[4], vs[4];
+    sliceAxis(drawn.x, sprite->size.x, sprite->border[0], sprite->border[2], xs, us);
+    sliceAxis(drawn.y, sprite->size.y, sprite->border[1], sprite->border[3], ys, vs);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] == xs[col] || ys[row + 1] == ys[row])
+                continue;
+            const Quad q{{at(xs[col], ys[row]), at(xs[col + 1], ys[row]),
+                          at(xs[col + 1], ys[row + 1]), at(xs[col], ys[row + 1])}};
+            drawTexturedQuad(renderer_, tex->texture, tex->width, tex->height, q,
+                             {us[col], vs[row], us[col + 1], vs[row + 1]}, tint);
+        }
+}
+
+void WorldPainter::drawLine(const View& v, const LineRenderer& line) {
+    const std::vector<Vec3> pts = line.worldPositions();
+    if (pts.size() < 2)
+        return;
+    // Width and colour run along the line's length (by point index when
+    // every point sits on the same spot).
+    std::vector<float> along(pts.size(), 0);
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        along[i] = along[i - 1] + distance(pts[i - 1], pts[i]);
+    const float total = along.back();
+    const Color material = line.materialColor();
+    auto fraction = [&](std::size_t i) {
+        return total > 0 ? along[i] / total : static_cast<float>(i) / (pts.size() - 1);
+    };
+    auto widthAt = [&](std::size_t i) {
+        const float f = fraction(i);
+        return (line.startWidth + (line.endWidth - line.startWidth) * f) * v.worldPixelsPerUnit;
+    };
+    auto colorAt = [&](std::size_t i) {
+        return multiply(lerp(line.startColor, line.endColor, fraction(i)), material);
+    };
+
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    auto vertex = [&](SDL_FPoint p, const Color& c) {
+        verts.push_back({p, toSdlColor(c), {0, 0}});
+        return static_cast<int>(verts.size()) - 1;
+    };
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        const SDL_FPoint a = v.worldToOutput(pts[i]), b = v.worldToOutput(pts[i + 1]);
+        const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+        if (len == 0)
+            continue;
+        const float nx = -dy / len, ny = dx / len;
+        const float wa = widthAt(i) / 2, wb = widthAt(i + 1) / 2;
+        const Color ca = colorAt(i), cb = colorAt(i + 1);
+        const int i0 = vertex({a.x + nx * wa, a.y + ny * wa}, ca);
+        const int i1 = vertex({a.x - nx * wa, a.y - ny * wa}, ca);
+        const int i2 = vertex({b.x - nx * wb, b.y - ny * wb}, cb);
+        const int i3 = vertex({b.x + nx * wb, b.y + ny * wb}, cb);
+        indices.insert(indices.end(), {i0, i1, i2, i0, i2, i3});
+    }
+    // Round joints, so bends in a stroke show no notches.
+    constexpr int kJointSides = 12;
+    for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
+        const float r = widthAt(i) / 2;
+        if (r < 1)
+            continue;
+        const SDL_FPoint c = v.worldToOutput(pts[i]);
+        const Color col = colorAt(i);
+        const int centre = vertex(c, col);
+        for (int k = 0; k < kJointSides; ++k) {
+            const float a0 = 6.2831853f * k / kJointSides, a1 = 6.2831853f * (k + 1) / kJointSides;
+            const int p0 = vertex({c.x + r * std::cos(a0), c.y + r * std::sin(a0)}, col);
+            const int p1 = vertex({c.x + r * std::cos(a1), c.y + r * std::sin(a1)}, col);
+            indices.insert(indices.end(), {centre, p0, p1});
+        }
+    }
+    if (!indices.empty())
+        SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+}
+
+void WorldPainter::drawImage(const View& v, World&, const DrawItem& item) {
+    const auto* img = dynamic_cast<const Image*>(item.component);
+    if (!img)
+        return;
+    // The shown part as fractions of the whole widget, from the model, so
+    // what is drawn is what the UI says is filled.
+    const ScreenRect full = img->canvasRect(), shown = img->shownCanvasRect();
+    UnitRect part;
+    if (full.width > 0 && full.height > 0) {
+        part.u0 = std::clamp((shown.x - full.x) / full.width, 0.0f, 1.0f);
+        part.u1 = std::clamp((shown.x + shown.width - full.x) / full.width, 0.0f, 1.0f);
+        part.v0 = std::clamp((shown.y - full.y) / full.height, 0.0f, 1.0f);
+        part.v1 = std::clamp((shown.y + shown.height - full.y) / full.height, 0.0f, 1.0f);
+    }
+    if (part.u1 <= part.u0 || part.v1 <= part.v0)
+        return;
+    const ScreenRect& r = item.screenRect;
+    const ScreenRect drawn{r.x + part.u0 * r.width, r.y + part.v0 * r.height,
+                           (part.u1 - part.u0) * r.width, (part.v1 - part.v0) * r.height};
+    const SDL_FRect out = v.rectToOutput(drawn);
+    if (!img->sprite) {
+        fillRect(renderer_, out, img->color);
+        return;
+    }
+    const float density =
+        img->sprite->size.x > 0 ? r.width * v.kx / img->sprite->size.x : v.worldPixelsPerUnit;
+    const SpriteTexture* tex = sprites_->get(img->sprite, density);
+    if (tex)
+        drawTexturedQuad(renderer_, tex->texture, tex->width, tex->height, rectQuad(out), part,
+                         img->color);
+}
+
+void WorldPainter::drawText(const View& v, World& world, const DrawItem& item) {
+    const auto* txt = dynamic_cast<const Text*>(item.component);
+    if (!txt || txt->text.empty())
+        return;
+    const Canvas* canvas = txt->canvas();
+    const float scale = canvas ? world.ui().mappingOf(*canvas).scale : 1.0f;
+    const int px = static_cast<int>(std::lround(txt->fontSize * scale * v.ky));
+    const SDL_FRect out = v.rectToOutput(item.screenRect);
+    const int anchor = static_cast<int>(txt->alignment);
+    const int column = anchor % 3, row = anchor / 3;
+    const TextAlign align = column == 0   ? TextAlign::Left
+                            : column == 1 ? TextAlign::Center
+                                          : TextAlign::Right;
+    const TextTexture* tex =
+        texts_->get(txt->text, px, std::max(1, static_cast<int>(std::lround(out.w))), align);
+    if (!tex)
+        return;
+    const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
+    const float x = column == 0 ? out.x : column == 1 ? out.x + (out.w - w) / 2 : out.x + out.w - w;
+    const float y = row == 0 ? out.y : row == 1 ? out.y + (out.h - h) / 2 : out.y + out.h - h;
+    const SDL_FRect dst{std::round(x), std::round(y), w, h};
+    drawTexturedQuad(renderer_, tex->texture, tex->width, tex->height, rectQuad(dst), {},
+                     txt->color);
+}
+
+void WorldPainter::drawOverlay(const View& v, const OverlayCommand& c) {
+    const SDL_FRect out = v.rectToOutput(c.rect);
+    if (c.kind == OverlayCommand::Kind::Fill || !c.sprite) {
+        if (c.kind == OverlayCommand::Kind::Fill)
+            fillRect(renderer_, out, c.color);
+        return;
+    }
+    const float density = c.sprite->size.x > 0 ? out.w / c.sprite->size.x : v.worldPixelsPerUnit;
+    if (const SpriteTexture* tex = sprites_->get(c.sprite, density))
+        drawTexturedQuad(renderer_, tex->texture, tex->width, tex->height, rectQuad(out), {},
+                         c.color);
+}
+
+void WorldPainter::paint(World& world) {
+    RenderSystem& render = world.render();
+    View v;
+    SDL_GetRendererOutputSize(renderer_, &v.outWidth, &v.outHeight);
+    const int sw = render.screenWidth(), sh = render.screenHeight();
+    v.kx = sw > 0 ? static_cast<float>(v.outWidth) / sw : 1.0f;
+    v.ky = sh > 0 ? static_cast<float>(v.outHeight) / sh : 1.0f;
+    v.mapping = render.viewMapping();
+    v.worldPixelsPerUnit = v.mapping.halfHeight > 0
+                               ? v.mapping.viewport.height * v.ky / (2 * v.mapping.halfHeight)
+                               : 1.0f;
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect viewport = wholePixels(v.rectToOutput(v.mapping.viewport));
+    Color background = render.backgroundColor();
+    background.a = 1;
+    fillRect(renderer_, v.rectToOutput(v.mapping.viewport), background);
+
+    // World and canvases stay inside the view; the bars stay clean.
+    SDL_RenderSetClipRect(renderer_, &viewport);
+    for (const DrawItem& item : render.buildDrawList()) {
+        switch (item.kind) {
+            case DrawKind::Sprite:
+                if (const auto* s = dynamic_cast<const SpriteRenderer*>(item.component))
+                    drawSprite(v, s->transform(), s->sprite, s->drawnSize(),
+                               s->drawMode == SpriteDrawMode::Sliced, s->flipX, s->color);
+                break;
+            case DrawKind::SkinnedMesh:
+                if (const auto* m = dynamic_cast<const SkinnedSpriteMesh*>(item.component))
+                    drawSprite(v, m->transform(), m->sprite, m->sprite ? m->sprite->size : Vec2{},
+                               false, false, m->color);
+                break;
+            case DrawKind::Line:
+                if (const auto* l = dynamic_cast<const LineRenderer*>(item.component))
+                    drawLine(v, *l);
+                break;
+            case DrawKind::Image:
+                drawImage(v, world, item);
+                break;
+            case DrawKind::Text:
+                drawText(v, world, item);
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (const OverlayCommand& c : render.paintOverlay())
+        drawOverlay(v, c);
+
+    for (std::string& problem : sprites_->takeProblems())
+        world.log(std::move(problem));
+    sprites_->endFrame();
+    texts_->endFrame();
+}
+
+}  // namespace engine::sdl

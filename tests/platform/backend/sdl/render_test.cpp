@@ -1,0 +1,163 @@
+// Frames drawn headless into surfaces: a few pixels that only come out right
+// when the draw order, sliced sizes and fills follow the engine's rules.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/sdl/screenshot.h"
+#include "platform/camera.h"
+#include "platform/line_renderer.h"
+#include "platform/render.h"
+#include "platform/sprite_renderer.h"
+#include "platform/ui_widgets.h"
+#include "platform/world.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1};
+constexpr Color kBackground{0.25f, 0.25f, 0.25f, 1};
+
+struct Rgb {
+    int r, g, b;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
+}
+Rgb rgb(const Color& c) {
+    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+            static_cast<int>(c.b * 255 + 0.5f)};
+}
+
+// A plain one-colour sprite, size × size units.
+std::shared_ptr<Sprite> square(Color fill, Vec2 size = {1, 1}) {
+    auto s = std::make_shared<Sprite>();
+    s->name = "square";
+    s->size = size;
+    SpriteShape shape;
+    shape.fill = fill;
+    s->shapes.push_back(shape);
+    return s;
+}
+
+// 1200 × 800 screen, camera at the origin with half-height 5: 80 pixels a
+// unit, world (0, 0) at pixel (600, 400), y up.
+class RenderTest : public ::testing::Test {
+  protected:
+    RenderTest() {
+        auto& cam = world.createObject("Main Camera");
+        cam.setTag("MainCamera");
+        auto& c = cam.addComponent<Camera>();
+        c.setAspect(1.5f);
+        c.backgroundColor = kBackground;
+    }
+    ~RenderTest() override {
+        if (frame)
+            SDL_FreeSurface(frame);
+    }
+    SpriteRenderer& sprite(const std::string& name, std::shared_ptr<const Sprite> look, Vec2 at,
+                           const std::string& layer = "Default", int order = 0) {
+        auto& o = world.createObject(name);
+        o.transform().setPosition({at.x, at.y, 0});
+        auto& r = o.addComponent<SpriteRenderer>();
+        r.setSprite(std::move(look));
+        r.sortingLayerName = layer;
+        r.sortingOrder = order;
+        return r;
+    }
+    void draw(int w = 1200, int h = 800) {
+        input.screenWidth = w;
+        input.screenHeight = h;
+        world.step(input);
+        if (frame)
+            SDL_FreeSurface(frame);
+        frame = renderToSurface(world, w, h);
+        ASSERT_NE(frame, nullptr);
+    }
+    // The pixel at surface coordinates (origin top-left).
+    Rgb pixel(int x, int y) const {
+        Uint32 v = static_cast<Uint32*>(frame->pixels)[y * frame->pitch / 4 + x];
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(v, frame->format, &r, &g, &b, &a);
+        return {r, g, b};
+    }
+    // The pixel under a world point.
+    Rgb at(float wx, float wy) const {
+        return pixel(static_cast<int>(600 + wx * 80), static_cast<int>(400 - wy * 80));
+    }
+
+    World world;
+    FrameInput input;
+    SDL_Surface* frame = nullptr;
+};
+
+TEST_F(RenderTest, HigherOrderDrawsOverLowerWhateverTheHierarchy) {
+    // Hierarchy puts blue first; its higher order must still win.
+    sprite("blue", square(kBlue), {0, 0}, "Default", 2);
+    sprite("red", square(kRed), {0.5f, 0}, "Default", 1);
+    draw();
+    EXPECT_EQ(at(0.25f, 0), rgb(kBlue));  // overlap
+    EXPECT_EQ(at(0.85f, 0), rgb(kRed));
+    EXPECT_EQ(at(-0.3f, 0), rgb(kBlue));
+    EXPECT_EQ(at(3, 3), rgb(kBackground));
+}
+
+TEST_F(RenderTest, EqualOrdersKeepHierarchyOrder) {
+    sprite("first", square(kBlue), {0, 0});
+    sprite("second", square(kRed), {0.5f, 0});
+    draw();
+    EXPECT_EQ(at(0.25f, 0), rgb(kRed));
+}
+
+TEST_F(RenderTest, DragLayerDrawsOverDefaultAtAnyOrder) {
+    sprite("held", square(kGreen), {0, 0}, "Drag_Layer", -50);
+    sprite("resting", square(kRed), {0.5f, 0}, "Default", 500);
+    sprite("shelf", square(kBlue), {-0.5f, 0}, "Character_Layer", 900);
+    draw();
+    EXPECT_EQ(at(0.25f, 0), rgb(kGreen));
+    EXPECT_EQ(at(-0.25f, 0), rgb(kGreen));
+    EXPECT_EQ(at(0.85f, 0), rgb(kRed));
+}
+
+TEST_F(RenderTest, UnknownLayerSortsAsDefault) {
+    sprite("lost", square(kRed), {0, 0}, "No_Such_Layer", 5);
+    sprite("plain", square(kBlue), {0.5f, 0}, "Default", 4);
+    draw();
+    EXPECT_EQ(at(0.25f, 0), rgb(kRed));
+}
+
+TEST_F(RenderTest, SlicedSpriteKeepsItsBordersAtTheDrawnSize) {
+    // A 1 × 1 frame: red border a quarter unit wide around green.
+    auto look = square(kRed);
+    SpriteShape inner;
+    inner.min = {0.25f, 0.25f};
+    inner.max = {0.75f, 0.75f};
+    inner.fill = kGreen;
+    look->shapes.push_back(inner);
+    for (float& b : look->border)
+        b = 0.25f;
+    auto& r = sprite("panel", look, {0, 0});
+    r.setDrawMode(SpriteDrawMode::Sliced);
+    r.size = {4, 2};
+    draw();
+    // 4 × 2 units: 320 × 160 pixels from (440, 320); borders stay 20 pixels.
+    struct Probe {
+        int x, y;
+        Color expected;
+    };
+    const Probe probes[] = {
+        {439, 400, kBackground}, {440, 400, kRed}, {458, 400, kRed}, {462, 400, kGreen},
+        {737, 400, kGreen},      {742, 400, kRed}, {759, 400, kRed}, {760, 400, kBackground},
+        {600, 319, kBackground}, {600, 321, kRed}, {600, 338, kRed}, {600, 342, kGreen},
+        {600, 457, kGreen},      {600, 462, kRed}, {600, 479, kRed}, {600, 480, kBackground},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(pixel(p.x, p.y), rgb(p.expected)) << "at " << p.x << ", " << p.y;
+}
+
+}  // namespace
+}  // namespace engine::sdl
