@@ -360,11 +360,11 @@ void Physics2D::dispatchPointer() {
         if (!c)
             return;
         pressing_ = true;
-        pressedObject_ = c->gameObject();
+        pressedObject_ = c->gameObject().id();
         pressedComponents_.clear();
         for (auto& comp : c->gameObject().components())
             if (!comp->destroyed())
-                pressedComponents_.emplace_back(comp.get());
+                pressedComponents_.push_back(comp->id());
         sendToPressed(&Component::onPointerDown);
         return;
     }
@@ -382,18 +382,20 @@ void Physics2D::dispatchPointer() {
 void Physics2D::releasePress() {
     sendToPressed(&Component::onPointerUp);
     pressing_ = false;
-    pressedObject_ = {};
+    pressedObject_ = 0;
     pressedComponents_.clear();
 }
 
+// Held by id and looked up in this world on every report, so a press never
+// outlives what it pressed.
 void Physics2D::sendToPressed(void (Component::*hook)()) {
-    const Ref<GameObject> object = pressedObject_;
-    const std::vector<Ref<Component>> targets = pressedComponents_;
-    for (const Ref<Component>& r : targets) {
-        GameObject* o = object.get();
+    const std::uint64_t object = pressedObject_;
+    const std::vector<std::uint64_t> targets = pressedComponents_;
+    for (std::uint64_t id : targets) {
+        GameObject* o = world_.object(object);
         if (!o || o->destroyed() || !o->activeInHierarchy())
             return;
-        Component* c = r.get();
+        Component* c = world_.component(id);
         if (c && !c->destroyed() && &c->gameObject() == o)
             (c->*hook)();
     }

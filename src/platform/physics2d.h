@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "platform/frame_input.h"
-#include "platform/handle.h"
 #include "platform/layers.h"
 #include "platform/math.h"
 
@@ -34,6 +33,7 @@ class b2World;
 namespace engine {
 
 class Collider2D;
+class Component;
 class TypeRegistry;
 struct WorldOutline;
 class World;
@@ -104,8 +104,8 @@ class Physics2D {
     bool hasExtent_ = false;
     std::uint64_t fullSyncs_ = 0;
 
-    Ref<GameObject> pressedObject_;
-    std::vector<Ref<Component>> pressedComponents_;
+    std::uint64_t pressedObject_ = 0;  // ids: see sendToPressed
+    std::vector<std::uint64_t> pressedComponents_;
     bool pressing_ = false;
 };
 
