@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -137,6 +139,61 @@ TEST(WebTest, AnswersArriveOnlyFromThePollOnTheMainThread) {
     EXPECT_EQ(web.inFlight(), 0u);
     ASSERT_EQ(net.requests().size(), 4u);
     EXPECT_EQ(net.requests()[0].maxBodyBytes, WebLimits{}.maxBodyBytes);
+}
+
+// Finishes every transfer on a worker thread, as the desktop client does.
+class WorkerThreadClient final : public WebClient {
+  public:
+    ~WorkerThreadClient() override { finishAll(); }
+    WebRequestId start(const WebRequest& request) override {
+        WebRequestId id = next_++;
+        workers_.emplace_back([this, id, url = request.url] {
+            std::lock_guard lock(mutex_);
+            WebResponse r;
+            r.ok = true;
+            r.status = 200;
+            r.body = url;
+            done_[id] = r;
+        });
+        return id;
+    }
+    std::optional<WebResponse> poll(WebRequestId id) override {
+        std::lock_guard lock(mutex_);
+        auto it = done_.find(id);
+        if (it == done_.end())
+            return std::nullopt;
+        WebResponse r = it->second;
+        done_.erase(it);
+        return r;
+    }
+    bool busy() const override { return false; }
+    void finishAll() {
+        for (auto& t : workers_)
+            if (t.joinable())
+                t.join();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<WebRequestId, WebResponse> done_;
+    std::vector<std::thread> workers_;
+    WebRequestId next_ = 1;
+};
+
+TEST(WebTest, TransfersFinishedElsewhereAreAnsweredOnTheFrameThread) {
+    World world;
+    auto client = std::make_unique<WorkerThreadClient>();
+    WorkerThreadClient& workers = *client;
+    world.app().setWebClient(std::move(client));
+    std::vector<std::thread::id> calledOn;
+    for (const char* url : {"http://a.test/1", "http://a.test/2"})
+        world.app().web().get(url, WebLimits{}, [&](const WebResponse&) {
+            calledOn.push_back(std::this_thread::get_id());
+        });
+    workers.finishAll();
+    EXPECT_THAT(calledOn, IsEmpty());
+    world.step(FrameInput{});
+    EXPECT_THAT(calledOn, ElementsAre(std::this_thread::get_id(), std::this_thread::get_id()));
 }
 
 TEST(WebTest, BodiesOverTheLimitFailAndTheDefaultNetworkAnswersNothing) {
