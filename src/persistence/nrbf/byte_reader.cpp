@@ -11,52 +11,9 @@ bool ByteReader::fail(std::string message, std::size_t at) {
     return false;
 }
 
-bool ByteReader::need(std::size_t count, std::string_view what) {
-    if (remaining() < count) {
-        return fail("input ends inside " + std::string(what) + " (needs " + std::to_string(count) +
-                    " bytes, " + std::to_string(remaining()) + " left)");
-    }
-    return true;
-}
-
-bool ByteReader::u8(uint8_t& v, std::string_view what) {
-    if (!need(1, what)) {
-        return false;
-    }
-    v = data_[pos_++];
-    return true;
-}
-
-bool ByteReader::i32(int32_t& v, std::string_view what) {
-    if (!need(4, what)) {
-        return false;
-    }
-    const uint32_t u =
-        static_cast<uint32_t>(data_[pos_]) | static_cast<uint32_t>(data_[pos_ + 1]) << 8 |
-        static_cast<uint32_t>(data_[pos_ + 2]) << 16 | static_cast<uint32_t>(data_[pos_ + 3]) << 24;
-    pos_ += 4;
-    v = static_cast<int32_t>(u);
-    return true;
-}
-
-bool ByteReader::u64(uint64_t& v, std::string_view what) {
-    if (!need(8, what)) {
-        return false;
-    }
-    v = 0;
-    for (int k = 7; k >= 0; --k) {
-        v = v << 8 | data_[pos_ + static_cast<std::size_t>(k)];
-    }
-    pos_ += 8;
-    return true;
-}
-
-bool ByteReader::skip(std::size_t count, std::string_view what) {
-    if (!need(count, what)) {
-        return false;
-    }
-    pos_ += count;
-    return true;
+bool ByteReader::shortInput(std::size_t count, std::string_view what) {
+    return fail("input ends inside " + std::string(what) + " (needs " + std::to_string(count) +
+                " bytes, " + std::to_string(remaining()) + " left)");
 }
 
 bool ByteReader::string(std::string_view& v, std::size_t maxBytes, std::string_view what) {

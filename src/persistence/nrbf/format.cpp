@@ -2,34 +2,6 @@
 
 namespace lantern::save::wire {
 
-bool isValuePrimitive(uint8_t code) {
-    return code >= 1 && code <= 16 && code != 4;
-}
-
-std::optional<std::size_t> fixedSize(PrimitiveType type) {
-    switch (type) {
-        case PrimitiveType::Boolean:
-        case PrimitiveType::Byte:
-        case PrimitiveType::SByte:
-            return 1;
-        case PrimitiveType::Int16:
-        case PrimitiveType::UInt16:
-            return 2;
-        case PrimitiveType::Int32:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::Single:
-            return 4;
-        case PrimitiveType::Double:
-        case PrimitiveType::Int64:
-        case PrimitiveType::UInt64:
-        case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime:
-            return 8;
-        default:
-            return std::nullopt;
-    }
-}
-
 std::string_view recordTypeName(uint8_t code) {
     switch (static_cast<RecordType>(code)) {
         case RecordType::SerializedStreamHeader:

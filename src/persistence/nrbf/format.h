@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace lantern::save::wire {
@@ -75,11 +74,35 @@ enum class BinaryArrayType : uint8_t {
 
 // Primitive types that may appear as a raw value (in a typed member, a primitive
 // array or a MemberPrimitiveTyped record). Null and String may not.
-bool isValuePrimitive(uint8_t code);
+constexpr bool isValuePrimitive(uint8_t code) {
+    return code >= 1 && code <= 16 && code != 4;
+}
 
-// Bytes of one value of a fixed-size primitive, or nullopt for Char and Decimal,
-// whose encodings vary in length.
-std::optional<std::size_t> fixedSize(PrimitiveType type);
+// Bytes of one value of a fixed-size primitive, or 0 for Char and Decimal, whose
+// encodings vary in length, and for types that are not values.
+constexpr std::size_t fixedSize(PrimitiveType type) {
+    switch (type) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte:
+            return 1;
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16:
+            return 2;
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single:
+            return 4;
+        case PrimitiveType::Double:
+        case PrimitiveType::Int64:
+        case PrimitiveType::UInt64:
+        case PrimitiveType::TimeSpan:
+        case PrimitiveType::DateTime:
+            return 8;
+        default:
+            return 0;
+    }
+}
 
 std::string_view recordTypeName(uint8_t code);
 std::string_view primitiveTypeName(PrimitiveType type);

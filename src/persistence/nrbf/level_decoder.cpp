@@ -1,6 +1,7 @@
 #include "level_decoder.h"
 
 #include <bit>
+#include <optional>
 #include <string>
 
 #include "level_schema.h"
@@ -63,7 +64,7 @@ class Mapper {
             return &m_.records[v.aux];
         }
         if (v.kind == ValueKind::Reference) {
-            return m_.find(static_cast<int32_t>(v.bits));
+            return m_.find(v.id());
         }
         return nullptr;
     }
@@ -98,32 +99,31 @@ class Mapper {
                         root->offset);
         }
         const ClassMeta& meta = m_.metas[root->meta];
-        const auto values = m_.valuesOf(*root);
-        const Value* member[schema::MemberCount] = {};
+        Value member[schema::MemberCount] = {};
         for (std::size_t k = 0; k < schema::MemberCount; ++k) {
             const int index = memberIndex(meta, schema::kMemberNames[k], *root);
             if (index < 0) {
                 return false;
             }
-            member[k] = &values[static_cast<std::size_t>(index)];
+            member[k] = m_.member(*root, static_cast<std::size_t>(index));
         }
         using namespace schema;
-        return floats(*member[PositionsX], PositionsX, out.arrayOfPositionsX) &&
-               floats(*member[PositionsY], PositionsY, out.arrayOfPositionsY) &&
-               floats(*member[PositionsZ], PositionsZ, out.arrayOfPositionsZ) &&
-               floats(*member[LocalScaleX], LocalScaleX, out.arrayOfLocalScaleX) &&
-               ints(*member[BaseSortingOrder], BaseSortingOrder, out.arrayOfBaseSortingOrder) &&
-               strings(*member[SortingLayerName], out.arrayOfSortingLayerName) &&
-               bools(*member[IsAllowToDrag], IsAllowToDrag, out.arrayOfIsAllowToDrag) &&
-               bools(*member[ActiveStatus], ActiveStatus, out.arrayOfActiveStatus) &&
-               ints(*member[GeneratorObjectUsed], GeneratorObjectUsed,
+        return floats(member[PositionsX], PositionsX, out.arrayOfPositionsX) &&
+               floats(member[PositionsY], PositionsY, out.arrayOfPositionsY) &&
+               floats(member[PositionsZ], PositionsZ, out.arrayOfPositionsZ) &&
+               floats(member[LocalScaleX], LocalScaleX, out.arrayOfLocalScaleX) &&
+               ints(member[BaseSortingOrder], BaseSortingOrder, out.arrayOfBaseSortingOrder) &&
+               strings(member[SortingLayerName], out.arrayOfSortingLayerName) &&
+               bools(member[IsAllowToDrag], IsAllowToDrag, out.arrayOfIsAllowToDrag) &&
+               bools(member[ActiveStatus], ActiveStatus, out.arrayOfActiveStatus) &&
+               ints(member[GeneratorObjectUsed], GeneratorObjectUsed,
                     out.arrayOfGeneratorObjectUsed) &&
-               bools(*member[SwitcherObjectsUsed], SwitcherObjectsUsed,
+               bools(member[SwitcherObjectsUsed], SwitcherObjectsUsed,
                      out.arrayOfSwitcherObjectsUsed) &&
-               ints(*member[StateChangerObjectsUsed], StateChangerObjectsUsed,
+               ints(member[StateChangerObjectsUsed], StateChangerObjectsUsed,
                     out.arrayOfStateChangerObjectsUsed) &&
-               links(*member[Structure], out.arrayOfStructure) &&
-               camera(*member[CameraX], out.CameraX);
+               links(member[Structure], out.arrayOfStructure) &&
+               camera(member[CameraX], out.CameraX);
     }
 
     // The primitive array a member holds, nullptr for a null member (read as empty),
@@ -225,19 +225,19 @@ class Mapper {
                                 (s ? describe(*s) : describe(e)) + ", expected a string",
                             e.offset);
             }
-            out.emplace_back(s->text);
+            out.emplace_back(m_.textOf(*s));
         }
         return true;
     }
 
     bool linkMember(const Record& element, int index, int32_t& out, std::size_t k) {
-        const Value& v = m_.values[element.valuesBegin + static_cast<uint32_t>(index)];
+        const Value v = m_.member(element, static_cast<std::size_t>(index));
         if (v.kind != ValueKind::Primitive || v.primitive != PrimitiveType::Int32) {
             return fail("element " + std::to_string(k) + " of arrayOfStructure holds " +
                             describe(v) + " where an Int32 belongs",
                         v.offset);
         }
-        out = static_cast<int32_t>(static_cast<uint32_t>(v.bits));
+        out = static_cast<int32_t>(v.aux);
         return true;
     }
 
@@ -251,11 +251,15 @@ class Mapper {
         uint32_t cachedMeta = UINT32_MAX;
         int childAt = -1;
         int parentAt = -1;
+        bool fixed = false;
+        uint32_t childOffset = 0;
+        uint32_t parentOffset = 0;
         for (const Value& e : m_.valuesOf(*r)) {
             const std::size_t k = out.size();
             const Record* c = resolve(e);
             if (c == nullptr || c->kind != RecordKind::Class ||
-                !schema::namesClass(m_.metas[c->meta].name, schema::kLinkClass)) {
+                (c->meta != cachedMeta &&
+                 !schema::namesClass(m_.metas[c->meta].name, schema::kLinkClass))) {
                 return fail("element " + std::to_string(k) + " of arrayOfStructure is " +
                                 (c ? describe(*c) : describe(e)) +
                                 ", expected an object of class " + std::string(schema::kLinkClass),
@@ -269,10 +273,23 @@ class Mapper {
                     return false;
                 }
                 cachedMeta = c->meta;
+                // Typed elements of two Int32s are read straight from the input.
+                const auto isInt32 = [&](int at) {
+                    return meta.memberTypes[static_cast<std::size_t>(at)].primitive ==
+                           PrimitiveType::Int32;
+                };
+                fixed = meta.primitiveOnly && isInt32(childAt) && isInt32(parentAt);
+                if (fixed) {
+                    childOffset = meta.memberOffsets[static_cast<std::size_t>(childAt)];
+                    parentOffset = meta.memberOffsets[static_cast<std::size_t>(parentAt)];
+                }
             }
             serializationInfo link;
-            if (!linkMember(*c, childAt, link.childIndex, k) ||
-                !linkMember(*c, parentAt, link.parentIndex, k)) {
+            if (fixed) {
+                link.childIndex = static_cast<int32_t>(word(c->dataOffset + childOffset));
+                link.parentIndex = static_cast<int32_t>(word(c->dataOffset + parentOffset));
+            } else if (!linkMember(*c, childAt, link.childIndex, k) ||
+                       !linkMember(*c, parentAt, link.parentIndex, k)) {
                 return false;
             }
             out.push_back(link);
@@ -284,7 +301,7 @@ class Mapper {
         if (v.kind != ValueKind::Primitive || v.primitive != PrimitiveType::Single) {
             return fail("CameraX holds " + describe(v) + ", expected a Single value", v.offset);
         }
-        out = std::bit_cast<float>(static_cast<uint32_t>(v.bits));
+        out = std::bit_cast<float>(v.aux);
         return true;
     }
 

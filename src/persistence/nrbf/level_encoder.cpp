@@ -1,6 +1,9 @@
 #include "level_encoder.h"
 
 #include "byte_writer.h"
+
+#include <bit>
+#include <cstring>
 #include "format.h"
 #include "level_schema.h"
 #include "utf8.h"
@@ -22,16 +25,41 @@ void record(ByteWriter& w, RecordType type) {
     w.u8(static_cast<uint8_t>(type));
 }
 
-template <class T, class Put>
-void primitiveArray(ByteWriter& w, int32_t id, PrimitiveType type, const std::vector<T>& values,
-                    Put put) {
+// Element bytes of a float or int array, copied in one go where the machine's byte
+// order already is the file's.
+template <class T>
+void numbers(ByteWriter& w, const std::vector<T>& values) {
+    static_assert(sizeof(T) == 4);
+    uint8_t* p = w.room(values.size() * 4);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!values.empty()) {
+            std::memcpy(p, values.data(), values.size() * 4);
+        }
+    } else {
+        for (const T v : values) {
+            const auto u = std::bit_cast<uint32_t>(v);
+            *p++ = static_cast<uint8_t>(u);
+            *p++ = static_cast<uint8_t>(u >> 8);
+            *p++ = static_cast<uint8_t>(u >> 16);
+            *p++ = static_cast<uint8_t>(u >> 24);
+        }
+    }
+}
+
+uint8_t* put32(uint8_t* p, int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    p[0] = static_cast<uint8_t>(u);
+    p[1] = static_cast<uint8_t>(u >> 8);
+    p[2] = static_cast<uint8_t>(u >> 16);
+    p[3] = static_cast<uint8_t>(u >> 24);
+    return p + 4;
+}
+
+void arrayHeader(ByteWriter& w, int32_t id, std::size_t length, PrimitiveType type) {
     record(w, RecordType::ArraySinglePrimitive);
     w.i32(id);
-    w.i32(static_cast<int32_t>(values.size()));
+    w.i32(static_cast<int32_t>(length));
     w.u8(static_cast<uint8_t>(type));
-    for (const auto& v : values) {
-        put(v);
-    }
 }
 
 void classHeader(ByteWriter& w) {
@@ -73,12 +101,13 @@ void classHeader(ByteWriter& w) {
     w.i32(kLibraryId);
 }
 
-std::size_t estimateSize(const MyLevelData& d) {
+std::size_t estimateSize(const MyLevelData& d, const EncodeOptions& options) {
     std::size_t size = 1024 + d.arrayOfPositionsX.size() * 16 +
                        d.arrayOfBaseSortingOrder.size() * 4 + d.arrayOfIsAllowToDrag.size() +
                        d.arrayOfActiveStatus.size() + d.arrayOfGeneratorObjectUsed.size() * 4 +
                        d.arrayOfSwitcherObjectsUsed.size() +
-                       d.arrayOfStateChangerObjectsUsed.size() * 4 + d.arrayOfStructure.size() * 17;
+                       d.arrayOfStateChangerObjectsUsed.size() * 4 +
+                       d.arrayOfStructure.size() * 17 + options.libraryName.size();
     for (const auto& s : d.arrayOfSortingLayerName) {
         size += s.size() + 10;
     }
@@ -89,8 +118,7 @@ std::size_t estimateSize(const MyLevelData& d) {
 
 std::vector<uint8_t> encode(const MyLevelData& d, const EncodeOptions& options) {
     std::vector<uint8_t> out;
-    out.reserve(estimateSize(d));
-    ByteWriter w(out);
+    ByteWriter w(out, estimateSize(d, options));
 
     record(w, RecordType::SerializedStreamHeader);
     w.i32(kRootId);
@@ -111,13 +139,19 @@ std::vector<uint8_t> encode(const MyLevelData& d, const EncodeOptions& options) 
 
     int32_t id = kFirstArrayId;
     const auto floats = [&](const std::vector<float>& v) {
-        primitiveArray(w, id++, PrimitiveType::Single, v, [&](float f) { w.f32(f); });
+        arrayHeader(w, id++, v.size(), PrimitiveType::Single);
+        numbers(w, v);
     };
     const auto ints = [&](const std::vector<int32_t>& v) {
-        primitiveArray(w, id++, PrimitiveType::Int32, v, [&](int32_t i) { w.i32(i); });
+        arrayHeader(w, id++, v.size(), PrimitiveType::Int32);
+        numbers(w, v);
     };
     const auto bools = [&](const std::vector<bool>& v) {
-        primitiveArray(w, id++, PrimitiveType::Boolean, v, [&](bool b) { w.u8(b ? 1 : 0); });
+        arrayHeader(w, id++, v.size(), PrimitiveType::Boolean);
+        uint8_t* p = w.room(v.size());
+        for (const bool b : v) {
+            *p++ = b ? 1 : 0;
+        }
     };
 
     floats(d.arrayOfPositionsX);
@@ -131,8 +165,9 @@ std::vector<uint8_t> encode(const MyLevelData& d, const EncodeOptions& options) 
     w.i32(static_cast<int32_t>(d.arrayOfSortingLayerName.size()));
     int32_t objectId = kFirstStringId;
     for (const auto& s : d.arrayOfSortingLayerName) {
-        record(w, RecordType::BinaryObjectString);
-        w.i32(objectId++);
+        uint8_t* p = w.room(5);
+        *p++ = static_cast<uint8_t>(RecordType::BinaryObjectString);
+        put32(p, objectId++);
         if (firstInvalidUtf8(s)) {
             w.string(sanitizeUtf8(s));
         } else {
@@ -170,16 +205,21 @@ std::vector<uint8_t> encode(const MyLevelData& d, const EncodeOptions& options) 
             w.u8(static_cast<uint8_t>(PrimitiveType::Int32));
             w.u8(static_cast<uint8_t>(PrimitiveType::Int32));
             w.i32(kLibraryId);
+            w.i32(d.arrayOfStructure[k].childIndex);
+            w.i32(d.arrayOfStructure[k].parentIndex);
         } else {
-            record(w, RecordType::ClassWithId);
-            w.i32(elementId);
-            w.i32(firstElementId);
+            // The bulk of a large room: one reserved block per element.
+            uint8_t* p = w.room(17);
+            *p++ = static_cast<uint8_t>(RecordType::ClassWithId);
+            p = put32(p, elementId);
+            p = put32(p, firstElementId);
+            p = put32(p, d.arrayOfStructure[k].childIndex);
+            put32(p, d.arrayOfStructure[k].parentIndex);
         }
-        w.i32(d.arrayOfStructure[k].childIndex);
-        w.i32(d.arrayOfStructure[k].parentIndex);
     }
 
     record(w, RecordType::MessageEnd);
+    w.finish();
     return out;
 }
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "format.h"
+#include "id_index.h"
 
 namespace lantern::save {
 
@@ -35,6 +35,9 @@ struct TypeInfo {
 struct ClassMeta {
     std::string_view name;
     bool hasTypes = false;
+    bool primitiveOnly = false;           // typed, and every member a fixed-size primitive
+    std::size_t fixedBytes = 0;           // bytes of the fixed-size members
+    std::vector<uint32_t> memberOffsets;  // primitiveOnly: where each member starts
     std::vector<std::string_view> memberNames;
     std::vector<TypeInfo> memberTypes;  // empty unless hasTypes
 };
@@ -44,9 +47,13 @@ enum class ValueKind : uint8_t { Null, NullRun, Primitive, Reference, Inline };
 struct Value {
     ValueKind kind = ValueKind::Null;
     wire::PrimitiveType primitive = wire::PrimitiveType::None;  // Primitive
-    uint32_t aux = 0;     // NullRun: count; Inline: record index
+    // NullRun: count; Inline: record index; Reference: object id; Primitive: low bits.
+    uint32_t aux = 0;
     uint32_t offset = 0;  // where the value starts in the input
-    uint64_t bits = 0;    // Primitive: raw little-endian bits; Reference: object id
+    uint32_t high = 0;    // Primitive: high bits of an 8-byte value
+
+    int32_t id() const { return static_cast<int32_t>(aux); }
+    uint64_t bits() const { return aux | static_cast<uint64_t>(high) << 32; }
 };
 
 enum class RecordKind : uint8_t { Class, PrimitiveArray, ReferenceArray, String };
@@ -55,11 +62,13 @@ struct Record {
     RecordKind kind = RecordKind::Class;
     wire::PrimitiveType primitive = wire::PrimitiveType::None;  // PrimitiveArray
     int32_t id = 0;
-    uint32_t offset = 0;       // where the record starts
-    uint32_t meta = 0;         // Class: index into metas
-    uint32_t length = 0;       // arrays: element count
-    uint32_t dataOffset = 0;   // PrimitiveArray: first element in the input
-    uint32_t valuesBegin = 0;  // Class members / ReferenceArray elements in values
+    uint32_t offset = 0;      // where the record starts
+    uint32_t meta = 0;        // Class: index into metas
+    uint32_t length = 0;      // arrays: element count
+    uint32_t dataOffset = 0;  // PrimitiveArray: first element in the input
+    // Class members / ReferenceArray elements in values. Classes of plain numbers keep
+    // no values: their members are read from the input at dataOffset.
+    uint32_t valuesBegin = 0;
     uint32_t valuesCount = 0;
     std::string_view text;  // String
 };
@@ -70,12 +79,34 @@ struct RecordModel {
     std::vector<ClassMeta> metas;
     std::vector<Record> records;
     std::vector<Value> values;
-    std::unordered_map<int32_t, uint32_t> indexById;
+    IdIndex indexById;
 
     const Record* find(int32_t id) const {
-        const auto it = indexById.find(id);
-        return it == indexById.end() ? nullptr : &records[it->second];
+        const uint32_t index = indexById.find(id);
+        return index == IdIndex::kMissing ? nullptr : &records[index];
     }
+    std::string_view textOf(const Record& r) const {
+        return {reinterpret_cast<const char*>(input.data()) + r.dataOffset, r.length};
+    }
+    // Member i of a class record.
+    Value member(const Record& r, std::size_t i) const {
+        const ClassMeta& meta = metas[r.meta];
+        if (!meta.primitiveOnly) {
+            return values[r.valuesBegin + i];
+        }
+        Value v;
+        v.kind = ValueKind::Primitive;
+        v.primitive = meta.memberTypes[i].primitive;
+        v.offset = r.dataOffset + meta.memberOffsets[i];
+        uint64_t bits = 0;
+        for (std::size_t k = 0; k < wire::fixedSize(v.primitive); ++k) {
+            bits |= static_cast<uint64_t>(input[v.offset + k]) << (8 * k);
+        }
+        v.aux = static_cast<uint32_t>(bits);
+        v.high = static_cast<uint32_t>(bits >> 32);
+        return v;
+    }
+    // Elements of an array record, members of a class record with values.
     std::span<const Value> valuesOf(const Record& r) const {
         return std::span<const Value>(values).subspan(r.valuesBegin, r.valuesCount);
     }

@@ -1,5 +1,7 @@
 #include "record_parser.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -34,6 +36,13 @@ class Parser {
     Parser(std::span<const uint8_t> input, const DecodeLimits& limits)
         : in_(input), limits_(limits) {
         model_.input = input;
+        // Typical saves spend some 25 bytes per record and 32 per stored value; sizing from
+        // the input keeps growth copies off the common path and stays proportional
+        // to what was actually received.
+        const std::size_t records = std::min(input.size() / 24, limits.maxRecords);
+        model_.records.reserve(records);
+        model_.values.reserve(std::min(input.size() / 32, limits.maxValues));
+        model_.indexById.reserve(records);
     }
 
     Result<RecordModel> run() {
@@ -198,7 +207,7 @@ class Parser {
                                         at);
                     }
                     v.kind = ValueKind::Reference;
-                    v.bits = static_cast<uint64_t>(static_cast<uint32_t>(id));
+                    v.aux = static_cast<uint32_t>(id);
                     return push(v, 1);
                 }
                 case RecordType::MemberPrimitiveTyped: {
@@ -315,6 +324,8 @@ class Parser {
         if (scratch_.size() < stack_.size()) {
             scratch_.resize(stack_.size());
         }
+        // Every element takes at least one byte, so this stays within the input.
+        scratch_[stack_.size() - 1].reserve(std::min<std::size_t>(f.remaining, in_.remaining()));
         return true;
     }
 
@@ -326,7 +337,7 @@ class Parser {
             return in_.fail("object id 0 is not allowed", start + 1);
         }
         index = static_cast<uint32_t>(model_.records.size());
-        if (!model_.indexById.emplace(id, index).second) {
+        if (!model_.indexById.insert(id, index)) {
             return in_.fail("duplicate object id " + std::to_string(id), start + 1);
         }
         Record r;
@@ -476,6 +487,14 @@ class Parser {
         if (!newRecord(RecordKind::Class, id, start, index)) {
             return false;
         }
+        meta.primitiveOnly = meta.hasTypes;
+        for (const TypeInfo& t : meta.memberTypes) {
+            const std::size_t size = wire::fixedSize(t.primitive);
+            meta.primitiveOnly =
+                meta.primitiveOnly && t.binaryType == BinaryType::Primitive && size != 0;
+            meta.memberOffsets.push_back(static_cast<uint32_t>(meta.fixedBytes));
+            meta.fixedBytes += size;
+        }
         const auto metaIndex = static_cast<uint32_t>(model_.metas.size());
         model_.metas.push_back(std::move(meta));
         model_.records[index].meta = metaIndex;
@@ -483,6 +502,27 @@ class Parser {
     }
 
     bool openClass(uint32_t index, uint32_t meta) {
+        // Classes of plain numbers (the parent links) nest nothing, so their values
+        // go straight into the model without a frame of their own.
+        const ClassMeta& m = model_.metas[meta];
+        if (m.primitiveOnly) {
+            Record& r = model_.records[index];
+            r.dataOffset = static_cast<uint32_t>(in_.offset());
+            if (in_.remaining() < m.fixedBytes) {
+                return in_.fail("input ends inside the members of class " + std::string(m.name));
+            }
+            for (const TypeInfo& t : m.memberTypes) {
+                if (t.primitive == PrimitiveType::Boolean) {
+                    Value v;
+                    if (!primitive(t.primitive, v)) {
+                        return false;
+                    }
+                } else {
+                    (void)in_.skip(wire::fixedSize(t.primitive), "member value");
+                }
+            }
+            return true;
+        }
         Frame f;
         f.record = index;
         f.meta = meta;
@@ -499,8 +539,8 @@ class Parser {
         r.length = static_cast<uint32_t>(count);
         r.dataOffset = static_cast<uint32_t>(in_.offset());
         const auto n = static_cast<std::size_t>(count);
-        if (const auto size = wire::fixedSize(prim)) {
-            if (n > in_.remaining() / *size) {
+        if (const std::size_t size = wire::fixedSize(prim); size != 0) {
+            if (n > in_.remaining() / size) {
                 return in_.fail("array of " + std::to_string(n) + " " +
                                 std::string(wire::primitiveTypeName(prim)) +
                                 " values does not fit in the " + std::to_string(in_.remaining()) +
@@ -516,7 +556,7 @@ class Parser {
                     }
                 }
             }
-            return in_.skip(n * *size, "array data");
+            return in_.skip(n * size, "array data");
         }
         for (std::size_t i = 0; i < n; ++i) {
             Value ignored;
@@ -538,7 +578,9 @@ class Parser {
                     !newRecord(RecordKind::String, id, start, index)) {
                     return false;
                 }
-                model_.records[index].text = text;
+                model_.records[index].dataOffset = static_cast<uint32_t>(
+                    reinterpret_cast<const uint8_t*>(text.data()) - in_.data().data());
+                model_.records[index].length = static_cast<uint32_t>(text.size());
                 return true;
             }
             case RecordType::ArraySinglePrimitive: {
@@ -641,19 +683,23 @@ class Parser {
         v.kind = ValueKind::Primitive;
         v.primitive = type;
         v.offset = static_cast<uint32_t>(at);
-        v.bits = 0;
-        if (const auto size = wire::fixedSize(type)) {
-            if (in_.remaining() < *size) {
+        v.aux = 0;
+        v.high = 0;
+        if (const std::size_t size = wire::fixedSize(type); size != 0) {
+            if (in_.remaining() < size) {
                 return in_.fail("input ends inside a " +
                                 std::string(wire::primitiveTypeName(type)) + " value");
             }
-            for (std::size_t k = 0; k < *size; ++k) {
-                v.bits |= static_cast<uint64_t>(in_.data()[at + k]) << (8 * k);
+            uint64_t bits = 0;
+            for (std::size_t k = 0; k < size; ++k) {
+                bits |= static_cast<uint64_t>(in_.data()[at + k]) << (8 * k);
             }
-            if (type == PrimitiveType::Boolean && v.bits > 1) {
-                return in_.fail("Boolean value " + std::to_string(v.bits) + " is neither 0 nor 1");
+            if (type == PrimitiveType::Boolean && bits > 1) {
+                return in_.fail("Boolean value " + std::to_string(bits) + " is neither 0 nor 1");
             }
-            return in_.skip(*size, "primitive value");
+            v.aux = static_cast<uint32_t>(bits);
+            v.high = static_cast<uint32_t>(bits >> 32);
+            return in_.skip(size, "primitive value");
         }
         if (type == PrimitiveType::Decimal) {
             std::string_view text;
@@ -677,9 +723,8 @@ class Parser {
 
     bool checkReferences() {
         for (const Value& v : model_.values) {
-            if (v.kind == ValueKind::Reference &&
-                model_.find(static_cast<int32_t>(v.bits)) == nullptr) {
-                return in_.fail("reference to object id " + std::to_string(v.bits) +
+            if (v.kind == ValueKind::Reference && model_.find(v.id()) == nullptr) {
+                return in_.fail("reference to object id " + std::to_string(v.id()) +
                                     ", which is not in the stream",
                                 v.offset);
             }

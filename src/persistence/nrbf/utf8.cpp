@@ -1,6 +1,7 @@
 #include "utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace lantern::save {
 
@@ -55,7 +56,15 @@ std::size_t sequenceLength(std::string_view text, std::size_t i) {
 std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        // Plain ASCII dominates save files (layer names); skip it quickly.
+        // Plain ASCII dominates save files (layer names); skip it eight bytes at a time.
+        if (text.size() - i >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<uint8_t>(text[i]) < 0x80) {
             ++i;
             continue;
