@@ -119,6 +119,7 @@ void Transform::setSiblingIndex(int index) {
     std::erase(list, this);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    touch();  // order matters to queries and draw order
     owner_->world().hierarchyChanged();
 }
 
