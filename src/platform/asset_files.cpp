@@ -13,7 +13,12 @@ namespace engine {
 namespace {
 
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out.append(s);
+    out += '"';
+    return out;
 }
 
 // Collects the errors of one asset; every reader says which field it is at.

@@ -17,7 +17,12 @@ namespace {
 constexpr std::size_t kMaxErrors = 50;
 
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out.append(s);
+    out += '"';
+    return out;
 }
 
 std::string linePosition(std::string_view text, std::size_t byte) {
@@ -331,7 +336,9 @@ class Builder {
             if (!hit)
                 return nullptr;
             at = hit;
-            walked += (walked.empty() ? "" : "/") + std::string(name);
+            if (!walked.empty())
+                walked += '/';
+            walked.append(name);
             if (slash == std::string_view::npos)
                 return at;
             path = path.substr(slash + 1);

@@ -10,7 +10,12 @@ namespace engine {
 namespace {
 
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out.append(s);
+    out += '"';
+    return out;
 }
 
 LoadErrors readBuildList(const std::filesystem::path& file, std::vector<std::string>& out) {
@@ -115,7 +120,8 @@ void SceneManager::loadSceneAsync(const std::string& name) {
 
 LoadErrors SceneManager::loadNow(const std::string& name) {
     if (world_.inFrame()) {
-        std::string e = "scene: loadNow(" + inQuotes(name) + ") called inside a frame; use loadScene";
+        std::string e =
+            "scene: loadNow(" + inQuotes(name) + ") called inside a frame; use loadScene";
         world_.log(e);
         return {e};
     }
@@ -148,8 +154,8 @@ LoadErrors SceneManager::load(const std::string& name) {
             errors = checkScene(scene, *types, assets_);
     }
     if (!errors.empty()) {
-        world_.log("scene: cannot load " + inQuotes(name) + "; staying in " + inQuotes(active_) + " (" +
-                   std::to_string(errors.size()) + " errors)");
+        world_.log("scene: cannot load " + inQuotes(name) + "; staying in " + inQuotes(active_) +
+                   " (" + std::to_string(errors.size()) + " errors)");
         for (auto& e : errors)
             world_.log("scene: " + e);
         return errors;
