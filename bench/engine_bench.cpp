@@ -184,6 +184,30 @@ void BM_SceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// Leaving that scene: what a scene change pays before the next one loads.
+void BM_SceneClear(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = sceneText(n);
+    AssetDatabase assets;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        world->setTypeRegistry(&types());
+        LoadErrors errors = loadSceneText(*world, text, "bench.json", assets);
+        state.ResumeTiming();
+        world->clearScene();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+        if (!errors.empty()) {
+            state.SkipWithError(errors.front().c_str());
+            break;
+        }
+    }
+    state.counters["objects"] = n;
+}
+BENCHMARK(BM_SceneClear)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // Live bytes per plain prop (transform, sprite renderer, box collider),
 // after the physics mirror has taken every collider in.
 void BM_MemoryPerObject(benchmark::State& state) {
