@@ -225,6 +225,12 @@ class Mapper {
                                 (s ? describe(*s) : describe(e)) + ", expected a string",
                             e.offset);
             }
+            textBytes_ += s->length;
+            if (textBytes_ > m_.limits.maxTotalStringBytes) {
+                return fail("arrayOfSortingLayerName holds more than " +
+                                std::to_string(m_.limits.maxTotalStringBytes) + " bytes of text",
+                            e.offset);
+            }
             out.emplace_back(m_.textOf(*s));
         }
         return true;
@@ -307,6 +313,7 @@ class Mapper {
 
     const RecordModel& m_;
     std::optional<DecodeError> error_;
+    std::size_t textBytes_ = 0;
 };
 
 }  // namespace

@@ -24,6 +24,9 @@ struct DecodeLimits {
     std::size_t maxValues = 1u << 20;  // member and element slots kept in the model
     std::size_t maxMembers = 1024;     // members of one class
     std::size_t maxDepth = 32;         // records nested inside records
+    // Text of all layer names together: references let one long string stand for
+    // many elements, and each element becomes a copy.
+    std::size_t maxTotalStringBytes = 4u << 20;
 };
 
 struct TypeInfo {
@@ -75,6 +78,7 @@ struct Record {
 
 struct RecordModel {
     std::span<const uint8_t> input;
+    DecodeLimits limits;
     int32_t rootId = 0;
     std::vector<ClassMeta> metas;
     std::vector<Record> records;

@@ -36,6 +36,7 @@ class Parser {
     Parser(std::span<const uint8_t> input, const DecodeLimits& limits)
         : in_(input), limits_(limits) {
         model_.input = input;
+        model_.limits = limits;
         // Typical saves spend some 25 bytes per record and 32 per stored value; sizing from
         // the input keeps growth copies off the common path and stays proportional
         // to what was actually received.

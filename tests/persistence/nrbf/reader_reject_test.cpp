@@ -351,6 +351,20 @@ const std::vector<Row>& rows() {
                              .data,
                          "string value is 69888 bytes long, more than the limit of 65536"};
          }},
+        {"RepeatedStringTextOverLimit",
+         [] {
+             // 300 references to one 60,000-byte string would copy 18 MB of text.
+             return Case{
+                 refersTo(SortingLayerName,
+                          [](Bytes& b) {
+                              b.u8(17).i32(5).i32(300).u8(6).i32(6).str(std::string(60000, 'x'));
+                              for (int k = 1; k < 300; ++k) {
+                                  b.reference(6);
+                              }
+                          })
+                     .data,
+                 "arrayOfSortingLayerName holds more than 4194304 bytes of text"};
+         }},
         {"StringLongerThanInput",
          [] {
              return Case{refersTo(SortingLayerName,
