@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_source.h"
+#include "platform/engine_types.h"
 #include "platform/sprite.h"
+#include "platform/sprite_renderer.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -47,6 +50,7 @@ struct Probe : Component {
 class SceneManagerTest : public ::testing::Test {
   protected:
     SceneManagerTest() {
+        registerEngineTypes(types);
         types.add<Probe>("Probe")
             .field<&Probe::label>("label")
             .field<&Probe::target>("target")
@@ -96,6 +100,19 @@ TEST_F(SceneManagerTest, ReadsBuildListAndAssetsFromTheContentFolder) {
     // Code that wakes with the scene already sees its name.
     EXPECT_EQ(room->sceneSeenInAwake, "Room");
     EXPECT_THAT(loads(), ElementsAre("Room"));
+}
+
+TEST_F(SceneManagerTest, EngineComponentsComeUpOnceWithTheirAssets) {
+    ASSERT_THAT(scenes().loadNow("Hall"), IsEmpty());
+    GameObject* door = world.findPath("Door");
+    ASSERT_NE(door, nullptr);
+    auto* sprite = door->getComponent<SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->sprite, scenes().assets().get<Sprite>("door"));
+    EXPECT_EQ(sprite->sortingOrder, 4);
+    EXPECT_EQ(door->getComponent<AudioSource>()->clip, scenes().assets().get<AudioClip>("knock"));
+    // The check build never wakes anything, so the sound starts once, in the live scene.
+    EXPECT_THAT(world.events().ofKind("audio.play"), testing::SizeIs(1));
 }
 
 TEST_F(SceneManagerTest, LoadByNumberReplacesTheSceneAtTheEndOfTheFrame) {
