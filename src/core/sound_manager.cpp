@@ -49,6 +49,9 @@ void SoundManager::playEffect(engine::World& world, std::shared_ptr<const engine
 void BgSoundController::awake() {
     BgSoundController* current = instance.get();
     if (current && &current->gameObject() != &gameObject()) {
+        // Switched off first so the copy's own music never starts, even for
+        // the rest of a frame in which destruction is deferred.
+        gameObject().setActive(false);
         world().destroy(gameObject());
         return;
     }
