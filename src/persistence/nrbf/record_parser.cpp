@@ -330,7 +330,10 @@ class Parser {
         return true;
     }
 
-    bool newRecord(RecordKind kind, int32_t id, std::size_t start, uint32_t& index) {
+    // A record with a negative id (a value type) can never be referenced, only serve
+    // as the class description of later records; only those need a place in the index.
+    bool newRecord(RecordKind kind, int32_t id, std::size_t start, uint32_t& index,
+                   bool describesClass = false) {
         if (model_.records.size() >= limits_.maxRecords) {
             return in_.fail("more than " + std::to_string(limits_.maxRecords) + " records", start);
         }
@@ -338,7 +341,7 @@ class Parser {
             return in_.fail("object id 0 is not allowed", start + 1);
         }
         index = static_cast<uint32_t>(model_.records.size());
-        if (!model_.indexById.insert(id, index)) {
+        if ((id > 0 || describesClass) && !model_.indexById.insert(id, index)) {
             return in_.fail("duplicate object id " + std::to_string(id), start + 1);
         }
         Record r;
@@ -485,7 +488,7 @@ class Parser {
                 return false;
             }
         }
-        if (!newRecord(RecordKind::Class, id, start, index)) {
+        if (!newRecord(RecordKind::Class, id, start, index, true)) {
             return false;
         }
         meta.primitiveOnly = meta.hasTypes;

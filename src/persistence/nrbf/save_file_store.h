@@ -35,7 +35,8 @@ class SaveFileStore {
     // logged and returned.
     Status save(std::string_view scene, const MyLevelData& data);
     // The saved record, falling back to the previous good save when the current file
-    // is damaged; nullopt when there is none (the room starts as on a first visit).
+    // is damaged; nullopt when there is none. A nullopt after exists() said yes means
+    // every file was damaged (and set aside): start the room as on a first visit.
     std::optional<MyLevelData> load(std::string_view scene);
     // Whether a save (current or previous) exists for the scene.
     bool exists(std::string_view scene);
