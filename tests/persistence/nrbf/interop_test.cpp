@@ -3,6 +3,7 @@
 // counterpart is interop/LevelInterop.cs; without mcs and mono the tests are skipped.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
