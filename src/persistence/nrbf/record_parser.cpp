@@ -37,13 +37,6 @@ class Parser {
         : in_(input), limits_(limits) {
         model_.input = input;
         model_.limits = limits;
-        // Typical saves spend some 25 bytes per record and 32 per stored value; sizing from
-        // the input keeps growth copies off the common path and stays proportional
-        // to what was actually received.
-        const std::size_t records = std::min(input.size() / 24, limits.maxRecords);
-        model_.records.reserve(records);
-        model_.values.reserve(std::min(input.size() / 32, limits.maxValues));
-        model_.indexById.reserve(records);
     }
 
     Result<RecordModel> run() {
@@ -53,6 +46,13 @@ class Parser {
                                    std::to_string(limits_.maxInputBytes),
                                0};
         }
+        // Typical saves spend some 25 bytes per record and 32 per stored value; sizing
+        // from the input keeps growth copies off the common path and stays
+        // proportional to what was actually received.
+        const std::size_t size = in_.data().size();
+        model_.records.reserve(std::min(size / 24, limits_.maxRecords));
+        model_.values.reserve(std::min(size / 32, limits_.maxValues));
+        model_.indexById.reserve(std::min(size / 64, limits_.maxRecords));
         if (!header() || !body() || !checkReferences()) {
             return *in_.error();
         }
