@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/handle.h"
 #include "platform/transform.h"
+#include "platform/tween_manager.h"
+#include "platform/world.h"
 
 namespace engine {
 
@@ -56,6 +59,16 @@ Vec2 SpriteRenderer::drawnSize() const {
 Bounds SpriteRenderer::bounds() const {
     const Vec2 pivot = sprite ? sprite->pivot : Vec2{0.5f, 0.5f};
     return spriteRectBounds(transform(), drawnSize(), pivot, flipX);
+}
+
+TweenHandle tweenColor(SpriteRenderer& renderer, Color to, float duration) {
+    Ref<SpriteRenderer> ref(renderer);
+    return renderer.world().tweens().colorTween(
+        renderer, [ref] { return ref ? ref->color : Color{}; }, to, duration,
+        [ref](Color c) {
+            if (ref)
+                ref->color = c;
+        });
 }
 
 }  // namespace engine

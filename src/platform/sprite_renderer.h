@@ -13,6 +13,7 @@
 #include "platform/math.h"
 #include "platform/sorting_layers.h"
 #include "platform/sprite.h"
+#include "platform/tween.h"
 #include "platform/type_registry.h"
 
 namespace engine {
@@ -51,5 +52,10 @@ class SpriteRenderer : public Renderer {
 
     Bounds bounds() const override;
 };
+
+// Tweens the renderer's colour from whatever it is when the tween starts (after
+// any delay; each loop restarts from there). The renderer is the tween's
+// target: pause or kill it with world.tweens().pauseAll(renderer).
+TweenHandle tweenColor(SpriteRenderer& renderer, Color to, float duration);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/transform.h"
+#include "platform/tween_manager.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -79,6 +80,16 @@ ScreenRect Image::shownCanvasRect() const {
     else
         r.height *= fillAmount();
     return r;
+}
+
+TweenHandle tweenColor(Image& image, Color to, float duration) {
+    Ref<Image> ref(image);
+    return image.world().tweens().colorTween(
+        image, [ref] { return ref ? ref->color : Color{}; }, to, duration,
+        [ref](Color c) {
+            if (ref)
+                ref->color = c;
+        });
 }
 
 ScreenRect Button::canvasRect() const {

@@ -22,6 +22,7 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/sprite.h"
+#include "platform/tween.h"
 #include "platform/type_registry.h"
 
 namespace engine {
@@ -101,6 +102,10 @@ class Image : public Widget {
     // The part of canvasRect() that is shown.
     ScreenRect shownCanvasRect() const;
 };
+
+// Tweens the image's colour from whatever it is when the tween starts; the
+// image is the tween's target (see tweenColor for sprite renderers).
+TweenHandle tweenColor(Image& image, Color to, float duration);
 
 // A bound operation called on click: `method` on every component of `target`
 // that has it. An object argument reaches the operation as the object's

@@ -11,6 +11,7 @@
 #include "platform/render.h"
 #include "platform/skinned_sprite_mesh.h"
 #include "platform/sprite_renderer.h"
+#include "platform/tween_manager.h"
 #include "platform/type_registry.h"
 #include "platform/world.h"
 
@@ -404,6 +405,24 @@ TEST_F(RenderTest, RegisteredTypesReadTheirConfiguredFields) {
     auto& cam = world.createObject("cam").addComponent<Camera>();
     EXPECT_EQ(types.of(cam)->findField("aspect")->read(cam, Json(1.5), ctx), "");
     EXPECT_FLOAT_EQ(cam.aspect(), 1.5f);
+}
+
+TEST_F(RenderTest, ColourTweenStartsFromTheCurrentColourAndBelongsToTheRenderer) {
+    auto& tap = sprite("tap", "Default", 0);
+    tap.color = {1, 0, 1, 1};
+    tweenColor(tap, {0.5f, 0.5f, 0.5f, 1}, 1.0f).setLoops(-1);
+    for (int i = 0; i < 30; ++i)
+        world.step(FrameInput{});
+    EXPECT_NEAR(tap.color.r, 0.75f, 0.02f);
+    EXPECT_NEAR(tap.color.g, 0.25f, 0.02f);
+    world.tweens().pauseAll(tap);  // how the game stops a flashing piece
+    const Color held = tap.color;
+    world.step(FrameInput{});
+    EXPECT_EQ(tap.color, held);
+    world.tweens().resumeAll(tap);
+    world.destroy(tap.gameObject());
+    world.step(FrameInput{});
+    EXPECT_EQ(world.tweens().count(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/tween_manager.h"
 #include "platform/type_registry.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -271,6 +272,20 @@ TEST_F(UiTest, FillAmountStaysWithinZeroAndOne) {
     img.size = {200, 10};
     img.setFillAmount(0.25f);
     EXPECT_FLOAT_EQ(img.shownCanvasRect().width, 50);
+}
+
+TEST_F(UiTest, ImageColourTweenReachesItsTarget) {
+    auto& backdrop = world.createObject("black", &canvas->transform()).addComponent<Image>();
+    backdrop.color = {0, 0, 0, 0};
+    bool done = false;
+    tweenColor(backdrop, {0, 0, 0, 0.5f}, 1.0f).setOnComplete([&] { done = true; });
+    for (int i = 0; i < 30; ++i)
+        idle();
+    EXPECT_NEAR(backdrop.color.a, 0.25f, 0.01f);
+    for (int i = 0; i < 30; ++i)
+        idle();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(backdrop.color, (Color{0, 0, 0, 0.5f}));
 }
 
 }  // namespace
