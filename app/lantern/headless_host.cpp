@@ -1,6 +1,7 @@
 #include "headless_host.h"
 
 #include "platform/app_services.h"
+#include "platform/render.h"
 #include "session.h"
 
 RunOutcome HeadlessHost::run(Session& session) {
@@ -23,6 +24,9 @@ RunOutcome HeadlessHost::run(Session& session) {
             return out;
         }
         session.step(frame);
+        // Painted once a frame, as a window host does, since overlay hooks
+        // may advance state of their own (the screen fader's alpha).
+        session.world().render().paintOverlay();
         if (session.world().app().quitRequested()) {
             ++out.frames;
             break;

@@ -208,7 +208,8 @@ int main(int argc, char** argv) {
     }
     if (!toStdout) {
         std::cout << "lantern: ran " << session.sceneName() << " for " << outcome.frames
-                  << " frames (" << session.world().time().unscaledTime() << " s)";
+                  << (outcome.frames == 1 ? " frame (" : " frames (")
+                  << session.world().time().unscaledTime() << " s)";
         if (!outcome.note.empty())
             std::cout << "; " << outcome.note;
         std::cout << '\n';
