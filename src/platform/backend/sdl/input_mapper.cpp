@@ -157,4 +157,10 @@ FrameInput InputMapper::takeFrame(float deltaTime, int windowWidth, int windowHe
     return frame;
 }
 
+void pumpEvents(InputMapper& mapper) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        mapper.handle(e);
+}
+
 }  // namespace engine::sdl

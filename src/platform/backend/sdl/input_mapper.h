@@ -57,4 +57,7 @@ class InputMapper {
     bool quit_ = false;
 };
 
+// Hands every queued SDL event to the mapper.
+void pumpEvents(InputMapper& mapper);
+
 }  // namespace engine::sdl

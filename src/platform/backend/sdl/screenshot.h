@@ -3,9 +3,9 @@
 // (window, offscreen or no display at all), and PNG files of them.
 #pragma once
 
-#include <SDL.h>
-
 #include <string>
+
+struct SDL_Surface;
 
 namespace engine {
 class World;

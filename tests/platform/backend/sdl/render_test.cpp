@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -157,6 +158,120 @@ TEST_F(RenderTest, SlicedSpriteKeepsItsBordersAtTheDrawnSize) {
     };
     for (const Probe& p : probes)
         EXPECT_EQ(pixel(p.x, p.y), rgb(p.expected)) << "at " << p.x << ", " << p.y;
+}
+
+TEST_F(RenderTest, ColourTintsTheSprite) {
+    sprite("tinted", square(kWhite), {0, 0}).color = {1, 0, 0, 1};
+    sprite("faded", square(kBlue), {2, 0}).color = {1, 1, 1, 0.5f};
+    draw();
+    EXPECT_EQ(at(0, 0), rgb(kRed));
+    const Rgb half = at(2, 0);
+    EXPECT_NEAR(half.b, (255 + 64) / 2, 2);
+    EXPECT_NEAR(half.r, 64 / 2, 2);
+}
+
+class UiRenderTest : public RenderTest {
+  protected:
+    UiRenderTest() { canvas = &world.createObject("Canvas").addComponent<Canvas>(); }
+    // A widget object on the canvas, centred on `at` in canvas units.
+    template <class W>
+    W& widget(const std::string& name, Vec2 at, Vec2 size) {
+        auto& o = world.createObject(name, &canvas->transform());
+        o.transform().setLocalPosition({at.x, at.y, 0});
+        auto& w = o.addComponent<W>();
+        w.size = size;
+        return w;
+    }
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(UiRenderTest, FilledImageShowsOnlyItsFillAmountFromTheLeft) {
+    auto& bar = widget<Image>("bar", {600, 400}, {400, 100});
+    bar.color = kGreen;
+    bar.sprite = square(kWhite, {4, 1});
+    bar.type = ImageType::Filled;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.setFillAmount(0.25f);
+    draw();
+    // The bar spans x 400..800; a quarter is 100 pixels.
+    EXPECT_EQ(pixel(402, 400), rgb(kGreen));
+    EXPECT_EQ(pixel(497, 400), rgb(kGreen));
+    EXPECT_EQ(pixel(503, 400), rgb(kBackground));
+    EXPECT_EQ(pixel(790, 400), rgb(kBackground));
+}
+
+TEST_F(UiRenderTest, CanvasDrawsOverEveryWorldLayerAndTheOverlayOverTheCanvas) {
+    sprite("top prop", square(kRed, {4, 4}), {0, 0}, "UI_Layer", 32000);
+    widget<Image>("panel", {600, 400}, {200, 200}).color = kBlue;
+    world.render().addOverlay(0, [](OverlayPainter& p) {
+        p.fillRect({590, 390, 20, 20}, {1, 1, 1, 1});
+    });
+    draw();
+    EXPECT_EQ(at(1.8f, 0), rgb(kRed));        // prop outside the panel
+    EXPECT_EQ(at(1.0f, 0), rgb(kBlue));       // panel over the prop
+    EXPECT_EQ(pixel(600, 400), rgb(kWhite));  // overlay over the panel
+}
+
+TEST_F(UiRenderTest, TextIsDrawnInItsColourInsideItsRectangle) {
+    auto& t = widget<Text>("title", {600, 400}, {400, 100});
+    t.text = "HELLO";
+    t.fontSize = 60;
+    t.color = kRed;
+    t.alignment = TextAnchor::MiddleCenter;
+    draw();
+    int red = 0, outside = 0;
+    for (int y = 300; y < 500; ++y)
+        for (int x = 350; x < 850; ++x) {
+            const Rgb c = pixel(x, y);
+            const bool isRed = c.r > 200 && c.g < 80 && c.b < 80;
+            const bool inRect = x >= 400 && x < 800 && y >= 350 && y < 450;
+            if (isRed)
+                (inRect ? red : outside)++;
+        }
+    EXPECT_GT(red, 1000);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderTest, LetterboxBarsAreBlackAndTheViewKeepsItsAspect) {
+    sprite("wide", square(kRed, {20, 20}), {0, 0});
+    draw(1200, 1000);
+    // A 1200 × 800 view centred: bars of 100 pixels top and bottom.
+    EXPECT_EQ(pixel(600, 50), (Rgb{0, 0, 0}));
+    EXPECT_EQ(pixel(600, 950), (Rgb{0, 0, 0}));
+    EXPECT_EQ(pixel(600, 101), rgb(kRed));
+    EXPECT_EQ(pixel(600, 898), rgb(kRed));
+}
+
+TEST_F(RenderTest, LinesDrawAtTheirWidthAndColour) {
+    auto& o = world.createObject("thread");
+    auto& line = o.addComponent<LineRenderer>();
+    line.positions = {{-2, 0, 0}, {2, 0, 0}};
+    line.startWidth = line.endWidth = 0.25f;  // 20 pixels
+    line.startColor = line.endColor = kWhite;
+    line.setMaterialColor(kGreen);
+    draw();
+    EXPECT_EQ(at(0, 0), rgb(kGreen));
+    EXPECT_EQ(pixel(600, 400 - 8), rgb(kGreen));
+    EXPECT_EQ(pixel(600, 400 - 13), rgb(kBackground));
+    EXPECT_EQ(at(2.2f, 0), rgb(kBackground));
+}
+
+TEST_F(RenderTest, SameFrameGivesTheSamePixels) {
+    auto look = std::make_shared<Sprite>();
+    look->name = "ball";
+    look->label = "7";
+    SpriteShape ball;
+    ball.kind = SpriteShape::Kind::Ellipse;
+    ball.fill = {0.9f, 0.6f, 0.1f, 1};
+    ball.outline = {0.2f, 0.1f, 0, 1};
+    look->shapes.push_back(ball);
+    sprite("ball", look, {0.3f, -0.2f}).transform().setEulerAngles({0, 0, 30});
+    draw();
+    SDL_Surface* again = renderToSurface(world, 1200, 800);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(0, std::memcmp(frame->pixels, again->pixels,
+                             static_cast<std::size_t>(frame->pitch) * frame->h));
+    SDL_FreeSurface(again);
 }
 
 }  // namespace
