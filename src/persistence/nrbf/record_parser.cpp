@@ -29,6 +29,10 @@ struct Frame {
     TypeInfo elementType;    // arrays
     uint32_t next = 0;       // index of the next slot
     uint32_t remaining = 0;  // slots still to read
+    // Values go straight to the end of the model's values while no record nested in
+    // this one has values of its own; otherwise they wait in this depth's scratch.
+    bool direct = true;
+    uint32_t begin = 0;  // direct: where this record's values start
 };
 
 class Parser {
@@ -242,7 +246,8 @@ class Parser {
             if (!objectRecord(type, at, index)) {
                 return false;
             }
-            scratch_[parentDepth].back().aux = index;
+            (stack_[parentDepth].direct ? model_.values.back() : scratch_[parentDepth].back()).aux =
+                index;
             return true;
         }
     }
@@ -291,7 +296,11 @@ class Parser {
                 v.offset);
         }
         Frame& top = stack_.back();
-        scratch_[stack_.size() - 1].push_back(v);
+        if (top.direct) {
+            model_.values.push_back(v);
+        } else {
+            scratch_[stack_.size() - 1].push_back(v);
+        }
         top.next += slots;
         top.remaining -= slots;
         return true;
@@ -299,12 +308,18 @@ class Parser {
 
     bool finishTop() {
         const std::size_t depth = stack_.size() - 1;
-        Record& r = model_.records[stack_.back().record];
-        auto& values = scratch_[depth];
-        r.valuesBegin = static_cast<uint32_t>(model_.values.size());
-        r.valuesCount = static_cast<uint32_t>(values.size());
-        model_.values.insert(model_.values.end(), values.begin(), values.end());
-        values.clear();
+        const Frame& top = stack_.back();
+        Record& r = model_.records[top.record];
+        if (top.direct) {
+            r.valuesBegin = top.begin;
+            r.valuesCount = static_cast<uint32_t>(model_.values.size()) - top.begin;
+        } else {
+            auto& values = scratch_[depth];
+            r.valuesBegin = static_cast<uint32_t>(model_.values.size());
+            r.valuesCount = static_cast<uint32_t>(values.size());
+            model_.values.insert(model_.values.end(), values.begin(), values.end());
+            values.clear();
+        }
         stack_.pop_back();
         return true;
     }
@@ -321,12 +336,20 @@ class Parser {
                 "records nested more than " + std::to_string(limits_.maxDepth) + " deep",
                 model_.records[f.record].offset);
         }
-        stack_.push_back(f);
-        if (scratch_.size() < stack_.size()) {
-            scratch_.resize(stack_.size());
+        if (!stack_.empty() && stack_.back().direct) {
+            // The parent's values so far move aside so that the child's stay contiguous.
+            Frame& parent = stack_.back();
+            if (scratch_.size() < stack_.size()) {
+                scratch_.resize(stack_.size());
+            }
+            auto& parked = scratch_[stack_.size() - 1];
+            parked.assign(model_.values.begin() + parent.begin, model_.values.end());
+            model_.values.resize(parent.begin);
+            parent.direct = false;
         }
-        // Every element takes at least one byte, so this stays within the input.
-        scratch_[stack_.size() - 1].reserve(std::min<std::size_t>(f.remaining, in_.remaining()));
+        stack_.push_back(f);
+        stack_.back().direct = true;
+        stack_.back().begin = static_cast<uint32_t>(model_.values.size());
         return true;
     }
 
