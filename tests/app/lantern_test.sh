@@ -28,8 +28,12 @@ dump)
     grep -qF '"frame": 10,' "$work/out.json" || die "not 10 frames"
     run --scene 0 --seconds 0.5 --dump "$work/b.json" >/dev/null
     grep -qF '"frame": 30,' "$work/b.json" || die "--seconds 0.5 is not 30 frames"
-    run --scene Playground --frames 4 --dt 0.25 --dump - | grep -qF '"time": 1,' ||
-        die "--dt 0.25 for 4 frames is not 1 s"
+    run --scene Playground --frames 4 --dt 0.25 --dump - >"$work/c.json"
+    grep -qF '"time": 1,' "$work/c.json" || die "--dt 0.25 for 4 frames is not 1 s"
+    # Nothing but the dump goes to standard output.
+    [[ $(head -c1 "$work/c.json") == "{" && $(tail -n1 "$work/c.json") == "}" ]] ||
+        die "--dump - mixes other text into the dump"
+    cmp <(run --frames 4 --dt 0.25 --dump -) "$work/c.json" || die "--scene Playground is not scene 0"
     ;;
 deterministic)
     run --script "$here/scripts/play.txt" --dump "$work/a.json" >/dev/null

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/camera.h"
 #include "platform/collider2d.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -154,6 +155,39 @@ TEST(ScriptPlay, TapAndDragAimAtTheCollidersCentre) {
     EXPECT_EQ(p.touches[2][0].position, centre);
     EXPECT_EQ(p.touches[5][0].position, world.render().worldToScreen({-1, -1, 0}));
     EXPECT_EQ(p.touches[6][0].position, world.render().worldToScreen({-1, -1, 0}));
+}
+
+// Counts the engine's press reports on its collider.
+class PressCounter : public Component {
+  public:
+    int downs = 0, drags = 0, ups = 0;
+    void onPointerDown() override { ++downs; }
+    void onPointerDrag() override { ++drags; }
+    void onPointerUp() override { ++ups; }
+};
+
+TEST(ScriptPlay, TapsLandOnTheColliderThroughAMovedCamera) {
+    World world;
+    GameObject& cam = world.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({30, 20, -10});
+    auto& camera = cam.addComponent<Camera>();
+    camera.orthographicSize = 2;
+    camera.setAspect(1.5f);
+    GameObject& cup = world.createObject("Cup");
+    cup.transform().setPosition({31, 19, 0});
+    cup.addComponent<BoxCollider2D>().setSize({0.2f, 0.2f});
+    auto& counter = cup.addComponent<PressCounter>();
+
+    Played p = play(world, "tap Cup\ndrag Cup 29 21 0.1\ndown 31 19\nup 0 0");
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(counter.downs, 3);
+    EXPECT_EQ(counter.ups, 3);
+    EXPECT_GE(counter.drags, 6);
+    // The drag carried the finger to (29, 21) in the world.
+    Vec3 end = world.render().screenToWorld(p.touches[9][0].position);
+    EXPECT_NEAR(end.x, 29, 1e-4);
+    EXPECT_NEAR(end.y, 21, 1e-4);
 }
 
 TEST(ScriptPlay, MissingObjectsFailWithTheirLine) {
