@@ -138,6 +138,14 @@ std::filesystem::path contentFolder(const Options& o) {
     return LANTERN_SOURCE_CONTENT;
 }
 
+// Where the window host will plug in: chosen without --headless when a
+// display is there, fed the same session.
+std::unique_ptr<Host> chooseHost(const Options& o, HeadlessPlan plan, bool chatty) {
+    if (!o.headless && chatty)
+        std::cout << "lantern: no window host yet; running headless\n";
+    return std::make_unique<HeadlessHost>(std::move(plan));
+}
+
 int fail(int code, const std::string& why) {
     std::cerr << "lantern: " << why << '\n';
     return code;
@@ -154,8 +162,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool toStdout = o.dump == "-";
-    if (!o.headless && !toStdout)
-        std::cout << "lantern: no window host yet; running headless\n";
 
     HeadlessPlan plan;
     plan.deltaTime = o.dt;
@@ -189,7 +195,7 @@ int main(int argc, char** argv) {
     for (const auto& w : warnings)
         std::cerr << "lantern: warning: " << w << '\n';
 
-    std::unique_ptr<Host> host = std::make_unique<HeadlessHost>(std::move(plan));
+    std::unique_ptr<Host> host = chooseHost(o, std::move(plan), !toStdout);
     RunOutcome outcome = host->run(session);
     if (outcome.exitCode != 0)
         return fail(outcome.exitCode, outcome.message);
