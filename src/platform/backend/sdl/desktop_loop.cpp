@@ -117,6 +117,7 @@ DesktopOutcome runDesktop(World& world, const std::function<void(const FrameInpu
                 static_cast<long long>(std::ceil(options.windowlessSeconds / *fixed - 1e-9));
     }
 
+    std::vector<OverlayCommand> shownOverlay;
     {
         InputMapper mapper;
         WorldPainter painter(video.renderer, options.contentRoot);
@@ -145,6 +146,7 @@ DesktopOutcome runDesktop(World& world, const std::function<void(const FrameInpu
             ++out.frames;
             painter.paint(world);
             SDL_RenderPresent(video.renderer);
+            shownOverlay = painter.lastOverlay();
             if (world.app().quitRequested())
                 break;
 
@@ -167,7 +169,9 @@ DesktopOutcome runDesktop(World& world, const std::function<void(const FrameInpu
                              : noDisplay                 ? options.windowlessScreenshot
                                                          : "";
     if (!shot.empty()) {
-        if (std::string why = saveScreenshot(world, shot, options.contentRoot); !why.empty()) {
+        if (std::string why = saveScreenshot(world, shot, options.contentRoot,
+                                             out.frames > 0 ? &shownOverlay : nullptr);
+            !why.empty()) {
             out.exitCode = 1;
             out.message = "screenshot: " + why;
         } else {

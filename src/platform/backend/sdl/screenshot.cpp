@@ -8,7 +8,8 @@
 
 namespace engine::sdl {
 
-SDL_Surface* renderToSurface(World& world, int width, int height, const std::string& contentRoot) {
+SDL_Surface* renderToSurface(World& world, int width, int height, const std::string& contentRoot,
+                             const std::vector<OverlayCommand>* overlay) {
     if (width <= 0 || height <= 0)
         return nullptr;
     SDL_Surface* surface =
@@ -22,7 +23,7 @@ SDL_Surface* renderToSurface(World& world, int width, int height, const std::str
     }
     {
         WorldPainter painter(renderer, contentRoot);
-        painter.paint(world);
+        painter.paint(world, overlay);
         SDL_RenderFlush(renderer);
     }
     SDL_DestroyRenderer(renderer);
@@ -37,9 +38,10 @@ std::string savePng(SDL_Surface* surface, const std::string& file) {
     return {};
 }
 
-std::string saveScreenshot(World& world, const std::string& file, const std::string& contentRoot) {
+std::string saveScreenshot(World& world, const std::string& file, const std::string& contentRoot,
+                           const std::vector<OverlayCommand>* overlay) {
     SDL_Surface* s = renderToSurface(world, world.render().screenWidth(),
-                                     world.render().screenHeight(), contentRoot);
+                                     world.render().screenHeight(), contentRoot, overlay);
     if (!s)
         return std::string("cannot draw the frame: ") + SDL_GetError();
     std::string error = savePng(s, file);

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/render.h"
 
 struct SDL_Surface;
 
@@ -15,16 +18,20 @@ namespace engine::sdl {
 
 // Draws the world as it stands after its last step into a new ARGB8888
 // surface of width × height pixels (normally the size the frame was stepped
-// at; another size scales the frame). Runs the overlay hooks once. The
-// caller frees the surface; nullptr when it cannot be made.
+// at; another size scales the frame). Runs the overlay hooks once, unless
+// `overlay` hands in the commands the frame was shown with (hooks may move
+// on each time they run, like a fader). The caller frees the surface;
+// nullptr when it cannot be made.
 SDL_Surface* renderToSurface(World& world, int width, int height,
-                             const std::string& contentRoot = "content");
+                             const std::string& contentRoot = "content",
+                             const std::vector<OverlayCommand>* overlay = nullptr);
 
 // Writes the surface as a PNG; returns an empty string or what went wrong.
 std::string savePng(SDL_Surface* surface, const std::string& file);
 
 // Both at once: the world's frame at its own screen size to `file`.
 std::string saveScreenshot(World& world, const std::string& file,
-                           const std::string& contentRoot = "content");
+                           const std::string& contentRoot = "content",
+                           const std::vector<OverlayCommand>* overlay = nullptr);
 
 }  // namespace engine::sdl

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/sdl/draw_order.h"
 #include "platform/backend/sdl/font_cache.h"
 #include "platform/backend/sdl/quad_draw.h"
 #include "platform/backend/sdl/sprite_textures.h"
 #include "platform/backend/sdl/text_textures.h"
 #include "platform/line_renderer.h"
+#include "platform/particle_system.h"
 #include "platform/skinned_sprite_mesh.h"
 #include "platform/sprite_renderer.h"
 #include "platform/transform.h"
@@ -182,6 +184,33 @@ void WorldPainter::drawLine(const View& v, const LineRenderer& line) {
                            indices.data(), static_cast<int>(indices.size()));
 }
 
+void WorldPainter::drawParticles(const View& v, const ParticleSystem& system) {
+    // Dots: a small filled octagon per particle, one geometry call a system.
+    constexpr int kSides = 8;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    verts.reserve(system.particles().size() * (kSides + 1));
+    indices.reserve(system.particles().size() * kSides * 3);
+    for (const Particle& p : system.particles()) {
+        const SDL_Color col = toSdlColor(p.color);
+        if (col.a == 0)
+            continue;
+        const float r = std::max(1.0f, std::abs(p.size) * v.worldPixelsPerUnit / 2);
+        const SDL_FPoint c = v.worldToOutput(p.position);
+        const int centre = static_cast<int>(verts.size());
+        verts.push_back({c, col, {0, 0}});
+        for (int k = 0; k < kSides; ++k) {
+            const float a = 6.2831853f * k / kSides;
+            verts.push_back({{c.x + r * std::cos(a), c.y + r * std::sin(a)}, col, {0, 0}});
+        }
+        for (int k = 0; k < kSides; ++k)
+            indices.insert(indices.end(), {centre, centre + 1 + k, centre + 1 + (k + 1) % kSides});
+    }
+    if (!indices.empty())
+        SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+}
+
 void WorldPainter::drawImage(const View& v, World&, const DrawItem& item) {
     const auto* img = dynamic_cast<const Image*>(item.component);
     if (!img)
@@ -252,7 +281,7 @@ void WorldPainter::drawOverlay(const View& v, const OverlayCommand& c) {
                          c.color);
 }
 
-void WorldPainter::paint(World& world) {
+void WorldPainter::paint(World& world, const std::vector<OverlayCommand>* overlay) {
     RenderSystem& render = world.render();
     View v;
     SDL_GetRendererOutputSize(renderer_, &v.outWidth, &v.outHeight);
@@ -275,7 +304,12 @@ void WorldPainter::paint(World& world) {
 
     // World and canvases stay inside the view; the bars stay clean.
     SDL_RenderSetClipRect(renderer_, &viewport);
-    for (const DrawItem& item : render.buildDrawList()) {
+    for (const PaintItem& entry : paintOrder(world)) {
+        if (entry.particles) {
+            drawParticles(v, *entry.particles);
+            continue;
+        }
+        const DrawItem& item = entry.item;
         switch (item.kind) {
             case DrawKind::Sprite:
                 if (const auto* s = dynamic_cast<const SpriteRenderer*>(item.component))
@@ -300,7 +334,11 @@ void WorldPainter::paint(World& world) {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    for (const OverlayCommand& c : render.paintOverlay())
+    if (overlay)
+        lastOverlay_ = *overlay;
+    else
+        lastOverlay_ = render.paintOverlay();
+    for (const OverlayCommand& c : lastOverlay_)
         drawOverlay(v, c);
 
     for (std::string& problem : sprites_->takeProblems())

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render.h"
 
@@ -20,6 +21,7 @@ namespace engine {
 class World;
 class Transform;
 class LineRenderer;
+class ParticleSystem;
 }  // namespace engine
 
 namespace engine::sdl {
@@ -37,15 +39,20 @@ class WorldPainter {
     WorldPainter& operator=(const WorldPainter&) = delete;
 
     // Draws the world as it stands after its last step, over the renderer's
-    // whole output, and runs the world's overlay hooks once. Does not present.
+    // whole output, and runs the world's overlay hooks once (or draws
+    // `overlay` instead, commands kept from an earlier paint, so a picture of
+    // a frame does not run the hooks a second time). Does not present.
     // Sprite problems met while drawing go to the world's log once each.
-    void paint(World& world);
+    void paint(World& world, const std::vector<OverlayCommand>* overlay = nullptr);
+    // The overlay commands of the last paint.
+    const std::vector<OverlayCommand>& lastOverlay() const { return lastOverlay_; }
 
   private:
     struct View;
     void drawSprite(const View& v, const Transform& t, const std::shared_ptr<const Sprite>& sprite,
                     Vec2 drawnSize, bool sliced, bool flipX, Color tint);
     void drawLine(const View& v, const LineRenderer& line);
+    void drawParticles(const View& v, const ParticleSystem& system);
     void drawImage(const View& v, World& world, const DrawItem& item);
     void drawText(const View& v, World& world, const DrawItem& item);
     void drawOverlay(const View& v, const OverlayCommand& c);
@@ -54,6 +61,7 @@ class WorldPainter {
     std::unique_ptr<FontCache> fonts_;
     std::unique_ptr<SpriteTextures> sprites_;
     std::unique_ptr<TextTextures> texts_;
+    std::vector<OverlayCommand> lastOverlay_;
 };
 
 }  // namespace engine::sdl

@@ -11,6 +11,7 @@
 #include "platform/backend/sdl/screenshot.h"
 #include "platform/camera.h"
 #include "platform/line_renderer.h"
+#include "platform/particle_system.h"
 #include "platform/render.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui_widgets.h"
@@ -254,6 +255,46 @@ TEST_F(RenderTest, LinesDrawAtTheirWidthAndColour) {
     EXPECT_EQ(pixel(600, 400 - 8), rgb(kGreen));
     EXPECT_EQ(pixel(600, 400 - 13), rgb(kBackground));
     EXPECT_EQ(at(2.2f, 0), rgb(kBackground));
+}
+
+TEST_F(RenderTest, ParticlesAreDotsSortedByTheirOwnLayerAndOrder) {
+    sprite("rug", square(kRed, {6, 2}), {0, 0}, "Default", 100);
+    auto particlesAt = [&](const std::string& name, Vec2 at, const std::string& layer, int order,
+                           Color c) {
+        auto& o = world.createObject(name);
+        o.transform().setPosition({at.x, at.y, 0});
+        auto& p = o.addComponent<ParticleSystem>();
+        p.startSpeed = 0;    // they stay where they are born
+        p.startSize = 0.5f;  // 40 pixels across
+        p.emissionRate = 60;
+        p.startColor = c;
+        p.sortingLayerName = layer;
+        p.sortingOrder = order;
+    };
+    particlesAt("sparks", {-1.5f, 0}, "Drag_Layer", 0, kGreen);
+    particlesAt("dust", {1.5f, 0}, "Default", 99, kBlue);
+    particlesAt("glow", {0, 0}, "Default", 101, kWhite);
+    for (int i = 0; i < 10; ++i)
+        draw();
+    EXPECT_EQ(at(-1.5f, 0), rgb(kGreen));
+    EXPECT_EQ(at(1.5f, 0), rgb(kRed));  // under the rug
+    EXPECT_EQ(at(0, 0), rgb(kWhite));
+    EXPECT_EQ(at(-1.5f, 0.4f), rgb(kRed));  // a dot, not a square of the system
+}
+
+TEST_F(RenderTest, PictureOfAShownFrameDoesNotRunTheOverlayHooksAgain) {
+    int runs = 0;
+    world.render().addOverlay(0, [&](OverlayPainter& p) {
+        ++runs;
+        // A fade that moves on every time it is painted.
+        p.fillRect({0, 0, 100, 100}, {1, 1, 1, runs == 1 ? 1.0f : 0.0f});
+    });
+    world.step(input);
+    const std::vector<OverlayCommand> shown = world.render().paintOverlay();  // the host's paint
+    frame = renderToSurface(world, 1200, 800, "content", &shown);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(pixel(50, 750), rgb(kWhite));
 }
 
 TEST_F(RenderTest, SameFrameGivesTheSamePixels) {
