@@ -45,6 +45,12 @@ void RecordingAnalyticsSdk::progressionEvent(ProgressionStatus status, const std
 
 JsonLinesAnalyticsSdk::JsonLinesAnalyticsSdk(std::filesystem::path file) : file_(std::move(file)) {}
 
+std::string JsonLinesAnalyticsSdk::line(const nlohmann::ordered_json& event) {
+    // Ids carry whatever a server sent (the promoted link); bytes that are
+    // not UTF-8 must not throw out of a web callback, so they are replaced.
+    return event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 void JsonLinesAnalyticsSdk::write(const std::string& body) {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
@@ -55,22 +61,21 @@ void JsonLinesAnalyticsSdk::write(const std::string& body) {
 }
 
 void JsonLinesAnalyticsSdk::initialize() {
-    write(nlohmann::ordered_json{{"t", gameTime()}, {"type", "init"}}.dump());
+    write(line({{"t", gameTime()}, {"type", "init"}}));
 }
 
 void JsonLinesAnalyticsSdk::designEvent(const std::string& eventId) {
-    write(nlohmann::ordered_json{{"t", gameTime()}, {"type", "design"}, {"id", eventId}}.dump());
+    write(line({{"t", gameTime()}, {"type", "design"}, {"id", eventId}}));
 }
 
 void JsonLinesAnalyticsSdk::progressionEvent(ProgressionStatus status, const std::string& level1,
                                              const std::string& level2, int score) {
-    write(nlohmann::ordered_json{{"t", gameTime()},
-                         {"type", "progression"},
-                         {"status", progressionStatusName(status)},
-                         {"level1", level1},
-                         {"level2", level2},
-                         {"score", score}}
-              .dump());
+    write(line({{"t", gameTime()},
+                {"type", "progression"},
+                {"status", progressionStatusName(status)},
+                {"level1", level1},
+                {"level2", level2},
+                {"score", score}}));
 }
 
 }  // namespace lantern

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace lantern {
@@ -43,6 +44,7 @@ class JsonLinesAnalyticsSdk : public AnalyticsSdk {
                           const std::string& level2, int score) override;
 
   private:
+    static std::string line(const nlohmann::ordered_json& event);
     void write(const std::string& jsonObjectBody);
     std::filesystem::path file_;
 };

@@ -1,0 +1,138 @@
+#include "services/load_image.h"
+
+#include "platform/app_services.h"
+#include "platform/backend/http/image_decode.h"
+#include "platform/handle.h"
+#include "platform/url_opener.h"
+#include "platform/world.h"
+#include "services/analytics.h"
+#include "services/game_manager.h"
+
+namespace lantern {
+namespace {
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+}  // namespace
+
+std::string LoadImage::addressOf(const std::string& base, const char* path) {
+    if (!startsWith(base, "http://") && !startsWith(base, "https://"))
+        return {};
+    std::string b = base;
+    while (!b.empty() && b.back() == '/')
+        b.pop_back();
+    return b + path;
+}
+
+engine::WebLimits LoadImage::limits(std::size_t cap) const {
+    engine::WebLimits l;
+    l.connectTimeoutSeconds = connectTimeoutSeconds;
+    l.deadlineSeconds = deadlineSeconds;
+    l.maxRedirects = 3;
+    l.maxBodyBytes = cap;
+    return l;
+}
+
+void LoadImage::start() {
+    const bool reachable = world().app().internetReachable();
+    if (reachable && addressOf(serverBaseUrl, "").empty())
+        world().log("house ad: no usable server address (\"" + engine::printable(serverBaseUrl) +
+                    "\"); nothing requested");
+    else if (reachable) {
+        requestPicture(serverBaseUrl);
+        requestLink(serverBaseUrl);
+        requestStatus(serverBaseUrl);
+    }
+    Analytics::init();
+}
+
+void LoadImage::onDestroy() {
+    // Answers that arrive after the scene is gone have nobody to go to.
+    for (engine::WebRequestId id : {Link, linkRequest_, statusRequest_})
+        if (id != 0)
+            world().app().web().cancel(id);
+}
+
+void LoadImage::requestPicture(const std::string& base) {
+    WebUrl = addressOf(base, kPicturePath);
+    // A blank stand-in until the picture arrives; only a decoded picture
+    // replaces the global one.
+    tex = std::make_shared<Texture>();
+    tex->width = 4;
+    tex->height = 4;
+    tex->rgba.assign(4 * 4 * 4, 0);
+    engine::Ref<LoadImage> self(this);
+    Link =
+        world().app().web().get(WebUrl, limits(kPictureCap), [self](const engine::WebResponse& r) {
+            LoadImage* me = self.get();
+            if (!me || me->destroyed())
+                return;
+            me->Link = 0;
+            engine::World& w = me->world();
+            if (!r.ok) {
+                w.log("house ad: picture request failed: " + engine::printable(r.error));
+                return;
+            }
+            engine::DecodedImage image = engine::decodeImage(r.body);
+            if (!image.ok) {
+                w.log("house ad: picture refused: " + engine::printable(image.error));
+                return;
+            }
+            auto t = std::make_shared<Texture>();
+            t->width = image.width;
+            t->height = image.height;
+            t->rgba = std::move(image.rgba);
+            me->tex = t;
+            GameManager::Instance().texture = std::move(t);
+            Analytics::LogEvent("Image is Loaded", "Image is Loaded", 1);
+        });
+}
+
+void LoadImage::requestLink(const std::string& base) {
+    engine::Ref<LoadImage> self(this);
+    linkRequest_ = world().app().web().get(
+        addressOf(base, kLinkPath), limits(kTextCap), [self](const engine::WebResponse& r) {
+            LoadImage* me = self.get();
+            if (!me || me->destroyed())
+                return;
+            me->linkRequest_ = 0;
+            engine::World& w = me->world();
+            if (!r.ok) {
+                w.log("house ad: link request failed: " + engine::printable(r.error));
+                return;
+            }
+            // The install button hands the link to the system; one that could
+            // never be opened (file:, javascript:, control bytes) is no link.
+            std::string why;
+            if (!engine::isOpenableUrl(r.body, &why)) {
+                w.log("house ad: link refused (" + why + "): " + engine::printable(r.body));
+                return;
+            }
+            GameManager::Instance().link = r.body;
+            w.log(engine::printable(r.body));
+            Analytics::LogEvent("The Game Link is ", r.body, 1);
+            w.log("The Game Link is" + engine::printable(r.body));
+        });
+}
+
+void LoadImage::requestStatus(const std::string& base) {
+    engine::Ref<LoadImage> self(this);
+    statusRequest_ = world().app().web().get(
+        addressOf(base, kStatusPath), limits(kTextCap), [self](const engine::WebResponse& r) {
+            LoadImage* me = self.get();
+            if (!me || me->destroyed())
+                return;
+            me->statusRequest_ = 0;
+            engine::World& w = me->world();
+            if (!r.ok) {
+                w.log("house ad: status request failed: " + engine::printable(r.error));
+                return;
+            }
+            w.log(engine::printable(r.body));
+            GameManager::Instance().boolyesno = r.body;
+        });
+}
+
+}  // namespace lantern
