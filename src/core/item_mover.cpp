@@ -72,8 +72,10 @@ engine::Vec3 ItemMover::screenToWorld(engine::Vec2 screen) const {
 void ItemMover::ChangeMyScaleAccordingToWorld(engine::Transform& objectToScale) {
     if (!isScalingEffectUse)
         return;
-    float t = objectToScale.position().y / BottomYLimit;
-    // A zero limit divides to NaN at y = 0; treat that as "not below".
+    const float y = objectToScale.position().y;
+    // A zero limit would divide to infinity (NaN at y = 0): it means full
+    // scale at height 0 and below, the smallest above.
+    float t = BottomYLimit != 0 ? y / BottomYLimit : (y <= 0 ? 1.0f : 0.0f);
     if (!(t >= 0))
         t = 0;
     if (t > 1)
