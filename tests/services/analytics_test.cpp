@@ -71,5 +71,23 @@ TEST_F(AnalyticsTest, JsonLinesSinkWritesOneEventPerLine) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(AnalyticsTest, JsonLinesSinkKeepsWorkingWhenAnIdIsNotUtf8) {
+    // The promoted link is whatever the server sent.
+    auto dir = std::filesystem::temp_directory_path() / "lantern-analytics-bytes-test";
+    std::filesystem::remove_all(dir);
+    Analytics::addSink(std::make_unique<JsonLinesAnalyticsSdk>(dir / "analytics.jsonl"));
+    const std::string link = "https://example.test/\xff\xfe?id=1";
+    EXPECT_NO_THROW(Analytics::LogEvent("The Game Link is ", link, 1));
+    EXPECT_THAT(analyticsTexts(world), ElementsAre("design The Game Link is :" + link + ":1"));
+    std::ifstream in(dir / "analytics.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    // Each stray byte becomes U+FFFD.
+    EXPECT_EQ(line,
+              "{\"t\":0.0,\"type\":\"design\",\"id\":\"The Game Link is "
+              ":https://example.test/\xef\xbf\xbd\xef\xbf\xbd?id=1:1\"}");
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace lantern
