@@ -1,5 +1,6 @@
 #include "platform/engine_types.h"
 
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
@@ -11,6 +12,7 @@ namespace engine {
 void registerEngineTypes(TypeRegistry& r) {
     registerPhysicsTypes(r);
     registerAudioTypes(r);
+    registerAnimationTypes(r);
     registerRenderTypes(r);
     registerUiTypes(r);
 }
