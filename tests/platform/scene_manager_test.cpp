@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animator.h"
 #include "platform/audio_source.h"
 #include "platform/engine_types.h"
 #include "platform/sprite.h"
@@ -111,6 +112,10 @@ TEST_F(SceneManagerTest, EngineComponentsComeUpOnceWithTheirAssets) {
     EXPECT_EQ(sprite->sprite, scenes().assets().get<Sprite>("door"));
     EXPECT_EQ(sprite->sortingOrder, 4);
     EXPECT_EQ(door->getComponent<AudioSource>()->clip, scenes().assets().get<AudioClip>("knock"));
+    auto* animator = door->getComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    ASSERT_EQ(animator->clips.size(), 1u);
+    EXPECT_EQ(animator->clips[0], scenes().assets().get<AnimationClip>("swing"));
     // The check build never wakes anything, so the sound starts once, in the live scene.
     EXPECT_THAT(world.events().ofKind("audio.play"), testing::SizeIs(1));
 }
