@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/line_renderer.h"
@@ -9,6 +10,7 @@
 #include "platform/sprite_renderer.h"
 #include "platform/type_registry.h"
 #include "platform/ui.h"
+#include "platform/ui_widgets.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -18,7 +20,17 @@ namespace {
 constexpr float kDefaultOrthoSize = 5;
 }  // namespace
 
-RenderSystem::RenderSystem(World& world) : world_(world) {}
+RenderSystem::RenderSystem(World& world) : world_(world) {
+    // Colour tracks of animation clips tint whatever draws the animated object.
+    world_.animation().setColorApplier([](GameObject& o, Color c) {
+        for (auto* r : o.getComponents<SpriteRenderer>())
+            r->color = c;
+        for (auto* m : o.getComponents<SkinnedSpriteMesh>())
+            m->color = c;
+        for (auto* i : o.getComponents<Image>())
+            i->color = c;
+    });
+}
 RenderSystem::~RenderSystem() = default;
 
 // --- camera and screen -------------------------------------------------------

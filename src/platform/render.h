@@ -10,6 +10,8 @@
 //   3. the immediate-mode overlay, above everything
 // The screen is world.input().screenWidth() × screenHeight() pixels; the main
 // camera's view lands on viewport() (letterboxed to its aspect, camera.h).
+// Colour tracks of animation clips set the colour of the animated object's
+// sprite renderers, skinned sprite meshes and images (installed on creation).
 #pragma once
 
 #include <cstdint>

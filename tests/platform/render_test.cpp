@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/line_renderer.h"
 #include "platform/render.h"
@@ -423,6 +424,16 @@ TEST_F(RenderTest, ColourTweenStartsFromTheCurrentColourAndBelongsToTheRenderer)
     world.destroy(tap.gameObject());
     world.step(FrameInput{});
     EXPECT_EQ(world.tweens().count(), 0);
+}
+
+TEST_F(RenderTest, AnimationColourTracksTintTheObjectsRenderers) {
+    auto& r = sprite("curtain", "Default", 0);
+    auto& mesh = r.gameObject().addComponent<SkinnedSpriteMesh>();
+    const auto& apply = world.animation().colorApplier();
+    ASSERT_TRUE(apply);
+    apply(r.gameObject(), {1, 0, 0, 0.5f});
+    EXPECT_EQ(r.color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(mesh.color, (Color{1, 0, 0, 0.5f}));
 }
 
 }  // namespace
