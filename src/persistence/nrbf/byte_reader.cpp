@@ -42,7 +42,11 @@ bool ByteReader::string(std::string_view& v, std::size_t maxBytes, std::string_v
         return false;
     }
     v = std::string_view(reinterpret_cast<const char*>(data_.data() + pos_), length);
-    if (const auto bad = firstInvalidUtf8(v)) {
+    bool ascii = true;
+    for (const char c : v) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    if (const auto bad = ascii ? std::nullopt : firstInvalidUtf8(v)) {
         return fail("invalid UTF-8 in " + std::string(what), pos_ + *bad);
     }
     pos_ += length;

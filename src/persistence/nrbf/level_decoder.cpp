@@ -47,8 +47,10 @@ class Mapper {
         return "a record";
     }
 
-    static std::string describe(const Value& v) {
+    std::string describe(const Value& v) const {
         switch (v.kind) {
+            case ValueKind::InlineStruct:
+                return "an object of class " + std::string(m_.metas[v.aux].name);
             case ValueKind::Primitive:
                 return "a " + std::string(wire::primitiveTypeName(v.primitive)) + " value";
             case ValueKind::Null:
@@ -70,22 +72,21 @@ class Mapper {
     }
 
     // Index of the member with this name, or -1 after recording an error.
-    int memberIndex(const ClassMeta& meta, std::string_view name, const Record& r) {
+    int memberIndex(const ClassMeta& meta, std::string_view name, std::size_t at) {
         int found = -1;
         for (std::size_t i = 0; i < meta.memberNames.size(); ++i) {
             if (meta.memberNames[i] == name) {
                 if (found >= 0) {
                     fail("member " + std::string(name) + " appears twice in class " +
                              std::string(meta.name),
-                         r.offset);
+                         at);
                     return -1;
                 }
                 found = static_cast<int>(i);
             }
         }
         if (found < 0) {
-            fail("class " + std::string(meta.name) + " has no member " + std::string(name),
-                 r.offset);
+            fail("class " + std::string(meta.name) + " has no member " + std::string(name), at);
         }
         return found;
     }
@@ -101,7 +102,7 @@ class Mapper {
         const ClassMeta& meta = m_.metas[root->meta];
         Value member[schema::MemberCount] = {};
         for (std::size_t k = 0; k < schema::MemberCount; ++k) {
-            const int index = memberIndex(meta, schema::kMemberNames[k], *root);
+            const int index = memberIndex(meta, schema::kMemberNames[k], root->offset);
             if (index < 0) {
                 return false;
             }
@@ -236,8 +237,12 @@ class Mapper {
         return true;
     }
 
-    bool linkMember(const Record& element, int index, int32_t& out, std::size_t k) {
-        const Value v = m_.member(element, static_cast<std::size_t>(index));
+    // Member `index` of link element k: from its record, or from the input for an
+    // element kept as a plain value.
+    bool linkMember(const Record* element, uint32_t meta, uint32_t dataOffset, int index,
+                    int32_t& out, std::size_t k) {
+        const auto i = static_cast<std::size_t>(index);
+        const Value v = element ? m_.member(*element, i) : m_.plainMember(meta, dataOffset, i);
         if (v.kind != ValueKind::Primitive || v.primitive != PrimitiveType::Int32) {
             return fail("element " + std::to_string(k) + " of arrayOfStructure holds " +
                             describe(v) + " where an Int32 belongs",
@@ -262,40 +267,56 @@ class Mapper {
         uint32_t parentOffset = 0;
         for (const Value& e : m_.valuesOf(*r)) {
             const std::size_t k = out.size();
-            const Record* c = resolve(e);
-            if (c == nullptr || c->kind != RecordKind::Class ||
-                (c->meta != cachedMeta &&
-                 !schema::namesClass(m_.metas[c->meta].name, schema::kLinkClass))) {
-                return fail("element " + std::to_string(k) + " of arrayOfStructure is " +
-                                (c ? describe(*c) : describe(e)) +
-                                ", expected an object of class " + std::string(schema::kLinkClass),
-                            c ? c->offset : e.offset);
+            const Record* c = nullptr;
+            uint32_t meta = 0;
+            uint32_t dataOffset = e.offset;
+            if (e.kind == ValueKind::InlineStruct) {
+                meta = e.aux;
+            } else {
+                c = resolve(e);
+                if (c == nullptr || c->kind != RecordKind::Class) {
+                    return fail("element " + std::to_string(k) + " of arrayOfStructure is " +
+                                    (c ? describe(*c) : describe(e)) +
+                                    ", expected an object of class " +
+                                    std::string(schema::kLinkClass),
+                                c ? c->offset : e.offset);
+                }
+                meta = c->meta;
+                dataOffset = c->dataOffset;
             }
-            if (c->meta != cachedMeta) {
-                const ClassMeta& meta = m_.metas[c->meta];
-                childAt = memberIndex(meta, schema::kChildIndex, *c);
-                parentAt = childAt < 0 ? -1 : memberIndex(meta, schema::kParentIndex, *c);
+            if (meta != cachedMeta) {
+                const ClassMeta& m = m_.metas[meta];
+                const std::size_t at = c ? c->offset : e.offset;
+                if (!schema::namesClass(m.name, schema::kLinkClass)) {
+                    return fail("element " + std::to_string(k) +
+                                    " of arrayOfStructure is an object of class " +
+                                    std::string(m.name) + ", expected an object of class " +
+                                    std::string(schema::kLinkClass),
+                                at);
+                }
+                childAt = memberIndex(m, schema::kChildIndex, at);
+                parentAt = childAt < 0 ? -1 : memberIndex(m, schema::kParentIndex, at);
                 if (parentAt < 0) {
                     return false;
                 }
-                cachedMeta = c->meta;
+                cachedMeta = meta;
                 // Typed elements of two Int32s are read straight from the input.
-                const auto isInt32 = [&](int at) {
-                    return meta.memberTypes[static_cast<std::size_t>(at)].primitive ==
+                const auto isInt32 = [&](int i) {
+                    return m.memberTypes[static_cast<std::size_t>(i)].primitive ==
                            PrimitiveType::Int32;
                 };
-                fixed = meta.primitiveOnly && isInt32(childAt) && isInt32(parentAt);
+                fixed = m.primitiveOnly && isInt32(childAt) && isInt32(parentAt);
                 if (fixed) {
-                    childOffset = meta.memberOffsets[static_cast<std::size_t>(childAt)];
-                    parentOffset = meta.memberOffsets[static_cast<std::size_t>(parentAt)];
+                    childOffset = m.memberOffsets[static_cast<std::size_t>(childAt)];
+                    parentOffset = m.memberOffsets[static_cast<std::size_t>(parentAt)];
                 }
             }
             serializationInfo link;
             if (fixed) {
-                link.childIndex = static_cast<int32_t>(word(c->dataOffset + childOffset));
-                link.parentIndex = static_cast<int32_t>(word(c->dataOffset + parentOffset));
-            } else if (!linkMember(*c, childAt, link.childIndex, k) ||
-                       !linkMember(*c, parentAt, link.parentIndex, k)) {
+                link.childIndex = static_cast<int32_t>(word(dataOffset + childOffset));
+                link.parentIndex = static_cast<int32_t>(word(dataOffset + parentOffset));
+            } else if (!linkMember(c, meta, dataOffset, childAt, link.childIndex, k) ||
+                       !linkMember(c, meta, dataOffset, parentAt, link.parentIndex, k)) {
                 return false;
             }
             out.push_back(link);

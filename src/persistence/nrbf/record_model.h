@@ -45,18 +45,19 @@ struct ClassMeta {
     std::vector<TypeInfo> memberTypes;  // empty unless hasTypes
 };
 
-enum class ValueKind : uint8_t { Null, NullRun, Primitive, Reference, Inline };
+// InlineStruct: a value-type object of plain numbers, kept without a record of its
+// own; aux is its class description and offset where its members start.
+enum class ValueKind : uint8_t { Null, NullRun, Primitive, Reference, Inline, InlineStruct };
 
 struct Value {
     ValueKind kind = ValueKind::Null;
     wire::PrimitiveType primitive = wire::PrimitiveType::None;  // Primitive
-    // NullRun: count; Inline: record index; Reference: object id; Primitive: low bits.
+    // NullRun: count; Inline: record index; Reference: object id; Primitive: its low
+    // 32 bits (all a level record maps; wider values are only checked and skipped).
     uint32_t aux = 0;
     uint32_t offset = 0;  // where the value starts in the input
-    uint32_t high = 0;    // Primitive: high bits of an 8-byte value
 
     int32_t id() const { return static_cast<int32_t>(aux); }
-    uint64_t bits() const { return aux | static_cast<uint64_t>(high) << 32; }
 };
 
 enum class RecordKind : uint8_t { Class, PrimitiveArray, ReferenceArray, String };
@@ -94,20 +95,23 @@ struct RecordModel {
     }
     // Member i of a class record.
     Value member(const Record& r, std::size_t i) const {
-        const ClassMeta& meta = metas[r.meta];
-        if (!meta.primitiveOnly) {
+        if (!metas[r.meta].primitiveOnly) {
             return values[r.valuesBegin + i];
         }
+        return plainMember(r.meta, r.dataOffset, i);
+    }
+    // Member i of a class of plain numbers whose members start at dataOffset.
+    Value plainMember(uint32_t metaIndex, uint32_t dataOffset, std::size_t i) const {
+        const ClassMeta& meta = metas[metaIndex];
         Value v;
         v.kind = ValueKind::Primitive;
         v.primitive = meta.memberTypes[i].primitive;
-        v.offset = r.dataOffset + meta.memberOffsets[i];
+        v.offset = dataOffset + meta.memberOffsets[i];
         uint64_t bits = 0;
         for (std::size_t k = 0; k < wire::fixedSize(v.primitive); ++k) {
             bits |= static_cast<uint64_t>(input[v.offset + k]) << (8 * k);
         }
         v.aux = static_cast<uint32_t>(bits);
-        v.high = static_cast<uint32_t>(bits >> 32);
         return v;
     }
     // Elements of an array record, members of a class record with values.

@@ -50,12 +50,12 @@ class Parser {
                                    std::to_string(limits_.maxInputBytes),
                                0};
         }
-        // Typical saves spend some 25 bytes per record and 32 per stored value; sizing
+        // A large room spends some 60 bytes per record and 25 per stored value; sizing
         // from the input keeps growth copies off the common path and stays
         // proportional to what was actually received.
         const std::size_t size = in_.data().size();
-        model_.records.reserve(std::min(size / 24, limits_.maxRecords));
-        model_.values.reserve(std::min(size / 32, limits_.maxValues));
+        model_.records.reserve(std::min(size / 60, limits_.maxRecords));
+        model_.values.reserve(std::min(size / 24, limits_.maxValues));
         model_.indexById.reserve(std::min(size / 64, limits_.maxRecords));
         if (!header() || !body() || !checkReferences()) {
             return *in_.error();
@@ -229,6 +229,8 @@ class Parser {
                     v.offset = static_cast<uint32_t>(at);
                     return push(v, 1);
                 }
+                case RecordType::ClassWithId:
+                    return elementWithId(at);
                 default:
                     if (!isObjectRecord(type)) {
                         return unexpected(
@@ -250,6 +252,41 @@ class Parser {
                 index;
             return true;
         }
+    }
+
+    // A ClassWithId among members or elements. Value types of plain numbers (the bulk
+    // of a large room: its parent links) cannot be referenced, so they need no record
+    // and stay a value that points at their members in the input.
+    bool elementWithId(std::size_t at) {
+        int32_t id = 0;
+        uint32_t meta = 0;
+        if (!classWithIdHead(at, id, meta)) {
+            return false;
+        }
+        Value v;
+        v.offset = static_cast<uint32_t>(at);
+        if (id < 0 && model_.metas[meta].primitiveOnly) {
+            if (++recordCount_ > limits_.maxRecords) {
+                return tooManyRecords(at);
+            }
+            v.kind = ValueKind::InlineStruct;
+            v.aux = meta;
+            v.offset = static_cast<uint32_t>(in_.offset());
+            return primitiveMembers(meta) && push(v, 1);
+        }
+        v.kind = ValueKind::Inline;
+        const std::size_t parentDepth = stack_.size() - 1;
+        uint32_t index = 0;
+        if (!push(v, 1) || !classWithId(at, id, meta, index)) {
+            return false;
+        }
+        (stack_[parentDepth].direct ? model_.values.back() : scratch_[parentDepth].back()).aux =
+            index;
+        return true;
+    }
+
+    bool tooManyRecords(std::size_t at) {
+        return in_.fail("more than " + std::to_string(limits_.maxRecords) + " records", at);
     }
 
     bool nullRun(uint8_t type, std::size_t at) {
@@ -357,8 +394,8 @@ class Parser {
     // as the class description of later records; only those need a place in the index.
     bool newRecord(RecordKind kind, int32_t id, std::size_t start, uint32_t& index,
                    bool describesClass = false) {
-        if (model_.records.size() >= limits_.maxRecords) {
-            return in_.fail("more than " + std::to_string(limits_.maxRecords) + " records", start);
+        if (++recordCount_ > limits_.maxRecords) {
+            return tooManyRecords(start);
         }
         if (id == 0) {
             return in_.fail("object id 0 is not allowed", start + 1);
@@ -444,26 +481,36 @@ class Parser {
         }
     }
 
+    // Id and class description of a ClassWithId record.
+    bool classWithIdHead(std::size_t start, int32_t& id, uint32_t& meta) {
+        int32_t metadataId = 0;
+        if (!in_.i32(id, "class record") || !in_.i32(metadataId, "class record")) {
+            return false;
+        }
+        const Record* source = model_.find(metadataId);
+        if (source == nullptr || source->kind != RecordKind::Class) {
+            return in_.fail("ClassWithId refers to metadata id " + std::to_string(metadataId) +
+                                ", which is not an earlier class record",
+                            start + 5);
+        }
+        meta = source->meta;
+        return true;
+    }
+
+    bool classWithId(std::size_t start, int32_t id, uint32_t meta, uint32_t& index) {
+        if (!newRecord(RecordKind::Class, id, start, index)) {
+            return false;
+        }
+        model_.records[index].meta = meta;
+        return openClass(index, meta);
+    }
+
     bool classRecord(uint8_t type, std::size_t start, uint32_t& index) {
         const auto rt = static_cast<RecordType>(type);
         int32_t id = 0;
         if (rt == RecordType::ClassWithId) {
-            int32_t metadataId = 0;
-            if (!in_.i32(id, "class record") || !in_.i32(metadataId, "class record")) {
-                return false;
-            }
-            const Record* source = model_.find(metadataId);
-            if (source == nullptr || source->kind != RecordKind::Class) {
-                return in_.fail("ClassWithId refers to metadata id " + std::to_string(metadataId) +
-                                    ", which is not an earlier class record",
-                                start + 5);
-            }
-            const uint32_t meta = source->meta;
-            if (!newRecord(RecordKind::Class, id, start, index)) {
-                return false;
-            }
-            model_.records[index].meta = meta;
-            return openClass(index, meta);
+            uint32_t meta = 0;
+            return classWithIdHead(start, id, meta) && classWithId(start, id, meta, index);
         }
         ClassMeta meta;
         int32_t memberCount = 0;
@@ -528,27 +575,32 @@ class Parser {
         return openClass(index, metaIndex);
     }
 
+    // Checks and skips the members of a class of plain numbers.
+    bool primitiveMembers(uint32_t meta) {
+        const ClassMeta& m = model_.metas[meta];
+        if (in_.remaining() < m.fixedBytes) {
+            return in_.fail("input ends inside the members of class " + std::string(m.name));
+        }
+        for (const TypeInfo& t : m.memberTypes) {
+            if (t.primitive == PrimitiveType::Boolean) {
+                Value v;
+                if (!primitive(t.primitive, v)) {
+                    return false;
+                }
+            } else {
+                (void)in_.skip(wire::fixedSize(t.primitive), "member value");
+            }
+        }
+        return true;
+    }
+
     bool openClass(uint32_t index, uint32_t meta) {
         // Classes of plain numbers (the parent links) nest nothing, so their values
         // go straight into the model without a frame of their own.
         const ClassMeta& m = model_.metas[meta];
         if (m.primitiveOnly) {
-            Record& r = model_.records[index];
-            r.dataOffset = static_cast<uint32_t>(in_.offset());
-            if (in_.remaining() < m.fixedBytes) {
-                return in_.fail("input ends inside the members of class " + std::string(m.name));
-            }
-            for (const TypeInfo& t : m.memberTypes) {
-                if (t.primitive == PrimitiveType::Boolean) {
-                    Value v;
-                    if (!primitive(t.primitive, v)) {
-                        return false;
-                    }
-                } else {
-                    (void)in_.skip(wire::fixedSize(t.primitive), "member value");
-                }
-            }
-            return true;
+            model_.records[index].dataOffset = static_cast<uint32_t>(in_.offset());
+            return primitiveMembers(meta);
         }
         Frame f;
         f.record = index;
@@ -711,7 +763,6 @@ class Parser {
         v.primitive = type;
         v.offset = static_cast<uint32_t>(at);
         v.aux = 0;
-        v.high = 0;
         if (const std::size_t size = wire::fixedSize(type); size != 0) {
             if (in_.remaining() < size) {
                 return in_.fail("input ends inside a " +
@@ -725,7 +776,6 @@ class Parser {
                 return in_.fail("Boolean value " + std::to_string(bits) + " is neither 0 nor 1");
             }
             v.aux = static_cast<uint32_t>(bits);
-            v.high = static_cast<uint32_t>(bits >> 32);
             return in_.skip(size, "primitive value");
         }
         if (type == PrimitiveType::Decimal) {
@@ -770,6 +820,7 @@ class Parser {
     std::vector<std::vector<Value>> scratch_;
     std::unordered_set<int32_t> libraries_;
     std::size_t valueCount_ = 0;
+    std::size_t recordCount_ = 0;
 };
 
 }  // namespace
