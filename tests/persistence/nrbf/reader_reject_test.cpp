@@ -230,6 +230,25 @@ const std::vector<Row>& rows() {
                          "element 0 of arrayOfStructure holds a Int64 value where an Int32 "
                          "belongs"};
          }},
+        {"LinkByIdNotInt32",
+         [] {
+             // The class description stands outside the array; the element only refers
+             // to it.
+             auto b = Bytes().header().library(2);
+             b.u8(5).i32(-20).str("serializationInfo").i32(2).str("childIndex");
+             b.str("parentIndex").raw({0, 0, 9, 8}).i32(2).raw({0, 0, 0, 0, 0, 0, 0, 0}).i32(0);
+             const auto level = refersTo(Structure, [](Bytes& s) {
+                 linkArrayHeader(s, 5, 1).u8(1).i32(-21).i32(-20).raw({7, 0, 0, 0, 0, 0, 0, 0});
+                 s.i32(1);
+             });
+             // Splice the description in after the level record's library.
+             std::vector<uint8_t> bytes(level.data.begin(), level.data.begin() + 26);
+             bytes.insert(bytes.end(), b.data.begin() + 26, b.data.end());
+             bytes.insert(bytes.end(), level.data.begin() + 26, level.data.end());
+             return Case{bytes,
+                         "element 0 of arrayOfStructure holds a Int64 value where an Int32 "
+                         "belongs"};
+         }},
         {"LinkMissingMember",
          [] {
              return Case{refersTo(Structure,
