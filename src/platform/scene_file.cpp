@@ -479,9 +479,12 @@ SceneBuild buildScene(World& world, const SceneDescription& scene, const AssetDa
 }
 
 void activateScene(World& world, const std::vector<std::uint64_t>& roots) {
+    // All creation steps of the whole scene before any enable step, so an
+    // enable may rely on any object's awake (a published instance, say).
+    std::vector<GameObject*> live;
     for (auto id : roots)
-        if (GameObject* o = world.object(id); o && !o->destroyed())
-            world.activateSubtree(*o);
+        if (GameObject* o = world.object(id); o && !o->destroyed()) live.push_back(o);
+    world.activateRoots(live);
 }
 
 LoadErrors loadSceneText(World& world, std::string_view text, const std::string& file,

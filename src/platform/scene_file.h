@@ -10,7 +10,7 @@
 //   buildScene    creates every object and component with lifecycle steps held
 //                 back, then sets every field (all objects exist by then, so
 //                 references resolve); on any error it removes what it made
-//   activateScene runs awake, then onEnable, root by root
+//   activateScene runs every awake of the scene, then every onEnable
 // Every error names the file, the object (path from a scene root), the
 // component and the field.
 #pragma once

@@ -219,11 +219,14 @@ void World::refreshComponent(Component& c) {
     }
 }
 
-void World::refreshActivation(GameObject& root) {
+void World::refreshActivation(GameObject& root) { activateRoots({&root}); }
+
+void World::activateRoots(const std::vector<GameObject*>& roots) {
     if (batchActivation_)
         return;
     std::vector<GameObject*> objs;
-    collectSubtree(root, objs);
+    for (GameObject* root : roots)
+        collectSubtree(*root, objs);
     std::vector<std::uint64_t> ids;
     for (GameObject* o : objs)
         for (auto& c : o->components_)

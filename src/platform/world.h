@@ -135,6 +135,9 @@ class World {
     // Runs creation and enable steps for a freshly built subtree in two
     // passes: every awake first, then every onEnable (hierarchy order).
     void activateSubtree(GameObject& root);
+    // The same for several roots at once (a whole scene): every awake of all
+    // of them first, then every onEnable.
+    void activateRoots(const std::vector<GameObject*>& roots);
     bool inFrame() const { return inFrame_; }
     // While set, new components and activity changes run no lifecycle steps;
     // the scene loader builds a whole scene this way and then activates it.

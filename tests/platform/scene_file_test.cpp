@@ -146,7 +146,7 @@ TEST_F(SceneFileTest, BuildsObjectsTransformsComponentsAndFields) {
     EXPECT_FALSE(room.getComponent<Marker>()->enabled());
 }
 
-TEST_F(SceneFileTest, ActivatesEachRootAwakeFirstThenEnable) {
+TEST_F(SceneFileTest, ActivatesTheWholeSceneAwakeFirstThenEnable) {
     auto errors = load(R"({"objects": [
         {"name": "A", "components": [{"type": "Probe"}], "children": [
            {"name": "A1", "components": [{"type": "Probe"}]},
@@ -155,8 +155,9 @@ TEST_F(SceneFileTest, ActivatesEachRootAwakeFirstThenEnable) {
         {"name": "B", "components": [{"type": "Probe"}]}]})");
     ASSERT_THAT(errors, IsEmpty());
     // Inactive objects are not woken; a disabled component wakes but is not enabled.
-    EXPECT_THAT(trace, ElementsAre("A.awake", "A1.awake", "A2.awake", "A.enable", "A1.enable",
-                                   "B.awake", "B.enable"));
+    // Every awake of the scene comes before any enable, across roots too.
+    EXPECT_THAT(trace, ElementsAre("A.awake", "A1.awake", "A2.awake", "B.awake", "A.enable",
+                                   "A1.enable", "B.enable"));
 }
 
 TEST_F(SceneFileTest, DuplicateSiblingNamesAreFineUntilAPathNeedsThem) {
