@@ -219,7 +219,9 @@ void World::refreshComponent(Component& c) {
     }
 }
 
-void World::refreshActivation(GameObject& root) { activateRoots({&root}); }
+void World::refreshActivation(GameObject& root) {
+    activateRoots({&root});
+}
 
 void World::activateRoots(const std::vector<GameObject*>& roots) {
     if (batchActivation_)
