@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "platform/math.h"
 
 namespace engine::sdl {
@@ -23,8 +25,25 @@ struct Quad {
     SDL_FPoint corner[4];
 };
 
-void drawTexturedQuad(SDL_Renderer* r, SDL_Texture* texture, int texWidth, int texHeight,
-                      const Quad& quad, UnitRect part, const Color& tint);
+struct TextureRef {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    // A part of the picture (texels) at exactly (width, height), mirrored by
+    // the given SDL_RendererFlip bits; nullptr when it cannot be had (the
+    // texture is then scaled). Optional.
+    std::function<SDL_Texture*(const SDL_Rect&, int, int, int)> exact;
+    // A part at (width, height), turned anticlockwise by hundredths of a
+    // degree and mirrored top to bottom when asked, as its bounding box
+    // (texture and size). Optional.
+    struct Turned {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+    std::function<Turned(const SDL_Rect&, int, int, int, bool)> turned;
+};
+
+void drawTexturedQuad(SDL_Renderer* r, const TextureRef& texture, const Quad& quad, UnitRect part,
+                      const Color& tint);
 void fillQuad(SDL_Renderer* r, const Quad& quad, const Color& color);
 void fillRect(SDL_Renderer* r, const SDL_FRect& rect, const Color& color);
 

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/sprite_raster.h"
 
 #include <SDL2_gfxPrimitives.h>
+#include <SDL2_rotozoom.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -251,7 +252,71 @@ void unpremultiply(SDL_Surface* s) {
     SDL_UnlockSurface(s);
 }
 
+void premultiply(SDL_Surface* s) {
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+            if (a == 255)
+                continue;
+            auto pre = [a](Uint8 v) { return static_cast<Uint8>((v * a + 127) / 255); };
+            row[x] = SDL_MapRGBA(s->format, pre(r), pre(g), pre(b), a);
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
 }  // namespace
+
+SDL_Surface* resizedCopy(SDL_Surface* straight, const SDL_Rect& part, int width, int height) {
+    if (!straight || width <= 0 || height <= 0)
+        return nullptr;
+    SDL_Surface* pre = SDL_ConvertSurfaceFormat(straight, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!pre || !out) {
+        SDL_FreeSurface(pre);
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    premultiply(pre);
+    if (SDL_SoftStretchLinear(pre, &part, out, nullptr) != 0) {
+        SDL_FreeSurface(pre);
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    SDL_FreeSurface(pre);
+    unpremultiply(out);
+    return out;
+}
+
+SDL_Surface* turnedCopy(SDL_Surface* straight, const SDL_Rect& part, int width, int height,
+                        double degrees, bool mirrored) {
+    if (!straight || width <= 0 || height <= 0 || part.w <= 0 || part.h <= 0)
+        return nullptr;
+    SDL_Surface* pre =
+        SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!pre)
+        return nullptr;
+    SDL_SetSurfaceBlendMode(straight, SDL_BLENDMODE_NONE);
+    SDL_Rect from = part;
+    SDL_BlitSurface(straight, &from, pre, nullptr);
+    SDL_SetSurfaceBlendMode(straight, SDL_BLENDMODE_BLEND);
+    premultiply(pre);
+    const double zx = static_cast<double>(width) / part.w;
+    const double zy = static_cast<double>(height) / part.h * (mirrored ? -1 : 1);
+    SDL_Surface* turned = rotozoomSurfaceXY(pre, degrees, zx, zy, SMOOTHING_ON);
+    SDL_FreeSurface(pre);
+    if (!turned)
+        return nullptr;
+    SDL_Surface* out = SDL_ConvertSurfaceFormat(turned, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(turned);
+    if (out)
+        unpremultiply(out);
+    return out;
+}
 
 RasterSize rasterSize(const Sprite& sprite, float pixelsPerUnit) {
     float w = std::max(0.0f, sprite.size.x) * pixelsPerUnit;

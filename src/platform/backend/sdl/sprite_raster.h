@@ -26,6 +26,17 @@ RasterSize rasterSize(const Sprite& sprite, float pixelsPerUnit);
 // SDL cannot allocate it.
 SDL_Surface* rasteriseSprite(const Sprite& sprite, float pixelsPerUnit, FontCache& fonts);
 
+// A copy of `part` of a straight-alpha ARGB8888 surface at width × height,
+// filtered in premultiplied form so transparent texels do not darken the
+// edges. nullptr when it cannot be made.
+SDL_Surface* resizedCopy(SDL_Surface* straight, const SDL_Rect& part, int width, int height);
+
+// `part` turned by `degrees` (anticlockwise on screen), scaled to
+// width × height before turning, and mirrored top to bottom when asked: the
+// result is the turned rectangle's bounding box. Filtered like resizedCopy.
+SDL_Surface* turnedCopy(SDL_Surface* straight, const SDL_Rect& part, int width, int height,
+                        double degrees, bool mirrored);
+
 // Loads `sprite.imageFile` under `contentRoot` as ARGB8888. On failure returns
 // nullptr and says why in `error`.
 SDL_Surface* loadSpriteImage(const Sprite& sprite, const std::string& contentRoot,

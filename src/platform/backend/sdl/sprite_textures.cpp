@@ -12,6 +12,40 @@ constexpr float kMinDensity = 16;
 constexpr float kMaxDensity = 512;
 constexpr float kDensityRatio = 1.25f;
 constexpr std::uint64_t kKeepFrames = 300;
+// Exact-size copies follow a prop's scale, which may change every frame
+// while it is dragged: they go once unused for a short while, and a sprite
+// keeps only a few of them.
+constexpr std::uint64_t kKeepSizedFrames = 30;
+constexpr std::size_t kMostSizes = 32;
+constexpr long kMostSizedTexels = 2048L * 2048L;
+
+void mirror(SDL_Surface* s, int flip) {
+    if (flip == SDL_FLIP_NONE)
+        return;
+    SDL_LockSurface(s);
+    auto row = [s](int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    };
+    if (flip & SDL_FLIP_HORIZONTAL)
+        for (int y = 0; y < s->h; ++y)
+            std::reverse(row(y), row(y) + s->w);
+    if (flip & SDL_FLIP_VERTICAL)
+        for (int y = 0; y < s->h / 2; ++y)
+            std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
+    SDL_UnlockSurface(s);
+}
+
+void release(SpriteTexture& t) {
+    for (auto& [size, s] : t.sized)
+        SDL_DestroyTexture(s.texture);
+    for (auto& [key, s] : t.turned)
+        SDL_DestroyTexture(s.texture);
+    if (t.texture)
+        SDL_DestroyTexture(t.texture);
+    if (t.surface)
+        SDL_FreeSurface(t.surface);
+    t = {};
+}
 // Pictures from files are drawn at their own resolution: one entry each.
 constexpr int kImageStep = -1;
 
@@ -32,12 +66,11 @@ SpriteTextures::SpriteTextures(SDL_Renderer* renderer, FontCache& fonts, std::st
 
 SpriteTextures::~SpriteTextures() {
     for (auto& [key, e] : entries_)
-        if (e.texture.texture)
-            SDL_DestroyTexture(e.texture.texture);
+        release(e.texture);
 }
 
-const SpriteTexture* SpriteTextures::get(const std::shared_ptr<const Sprite>& sprite,
-                                         float pixelsPerUnit) {
+SpriteTexture* SpriteTextures::get(const std::shared_ptr<const Sprite>& sprite,
+                                   float pixelsPerUnit) {
     if (!sprite)
         return nullptr;
     auto bad = badImages_.find(sprite.get());
@@ -51,8 +84,7 @@ const SpriteTexture* SpriteTextures::get(const std::shared_ptr<const Sprite>& sp
             it->second.lastUsed = frame_;
             return it->second.texture.texture ? &it->second.texture : nullptr;
         }
-        if (it->second.texture.texture)
-            SDL_DestroyTexture(it->second.texture.texture);
+        release(it->second.texture);
         entries_.erase(it);
     }
 
@@ -76,7 +108,7 @@ const SpriteTexture* SpriteTextures::get(const std::shared_ptr<const Sprite>& sp
         e.texture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         e.texture.width = surface->w;
         e.texture.height = surface->h;
-        SDL_FreeSurface(surface);
+        e.texture.surface = surface;
         if (e.texture.texture) {
             SDL_SetTextureBlendMode(e.texture.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(e.texture.texture, SDL_ScaleModeLinear);
@@ -91,13 +123,84 @@ void SpriteTextures::endFrame() {
     std::erase_if(badImages_, [](const auto& kv) { return kv.second.expired(); });
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.sprite.expired() || frame_ - it->second.lastUsed > kKeepFrames) {
-            if (it->second.texture.texture)
-                SDL_DestroyTexture(it->second.texture.texture);
+            release(it->second.texture);
             it = entries_.erase(it);
         } else {
+            auto stale = [&](auto& kv) {
+                if (frame_ - kv.second.lastUsed <= kKeepSizedFrames)
+                    return false;
+                SDL_DestroyTexture(kv.second.texture);
+                return true;
+            };
+            std::erase_if(it->second.texture.sized, stale);
+            std::erase_if(it->second.texture.turned, stale);
             ++it;
         }
     }
+}
+
+SDL_Texture* SpriteTextures::exactSize(SpriteTexture& t, const SDL_Rect& part, int width,
+                                       int height, int flip) {
+    if (!t.surface || width <= 0 || height <= 0 || part.w <= 0 || part.h <= 0 ||
+        static_cast<long>(width) * height > kMostSizedTexels)
+        return nullptr;
+    const auto key = std::make_tuple(part.x, part.y, part.w, part.h, width, height, flip);
+    auto it = t.sized.find(key);
+    if (it != t.sized.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    if (t.sized.size() >= kMostSizes) {
+        auto oldest = std::min_element(t.sized.begin(), t.sized.end(), [](auto& a, auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
+        SDL_DestroyTexture(oldest->second.texture);
+        t.sized.erase(oldest);
+    }
+    SDL_Surface* copy = resizedCopy(t.surface, part, width, height);
+    if (!copy)
+        return nullptr;
+    mirror(copy, flip);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, copy);
+    SDL_FreeSurface(copy);
+    if (!tex)
+        return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    t.sized[key] = {tex, frame_};
+    return tex;
+}
+
+const SpriteTexture::Turned* SpriteTextures::turnedCopy(SpriteTexture& t, const SDL_Rect& part,
+                                                        int width, int height, int centidegrees,
+                                                        bool mirrored) {
+    if (!t.surface || width <= 0 || height <= 0 || part.w <= 0 || part.h <= 0 ||
+        static_cast<long>(width) * height > kMostSizedTexels)
+        return nullptr;
+    const auto key =
+        std::make_tuple(part.x, part.y, part.w, part.h, width, height, centidegrees, mirrored);
+    auto it = t.turned.find(key);
+    if (it != t.turned.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    if (t.turned.size() >= kMostSizes) {
+        auto oldest = std::min_element(t.turned.begin(), t.turned.end(), [](auto& a, auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
+        SDL_DestroyTexture(oldest->second.texture);
+        t.turned.erase(oldest);
+    }
+    SDL_Surface* copy =
+        sdl::turnedCopy(t.surface, part, width, height, centidegrees / 100.0, mirrored);
+    if (!copy)
+        return nullptr;
+    SpriteTexture::Turned turned{SDL_CreateTextureFromSurface(renderer_, copy), copy->w, copy->h,
+                                 frame_};
+    SDL_FreeSurface(copy);
+    if (!turned.texture)
+        return nullptr;
+    SDL_SetTextureBlendMode(turned.texture, SDL_BLENDMODE_BLEND);
+    return &(t.turned[key] = turned);
 }
 
 std::vector<std::string> SpriteTextures::takeProblems() {

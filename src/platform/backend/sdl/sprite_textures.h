@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,21 @@ class FontCache;
 
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;  // texels
+    int width = 0, height = 0;       // texels
+    SDL_Surface* surface = nullptr;  // the same picture, for exact-size copies
+    struct Sized {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    // By part (x, y, w, h in texels), size and flips.
+    std::map<std::tuple<int, int, int, int, int, int, int>, Sized> sized;
+    struct Turned {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    // By part, size, mirroring and angle (hundredths of a degree).
+    std::map<std::tuple<int, int, int, int, int, int, int, int>, Turned> turned;
 };
 
 class SpriteTextures {
@@ -36,7 +51,23 @@ class SpriteTextures {
     // per world unit, or nullptr when nothing can be made of it. A sprite
     // naming a PNG uses the picture at its own resolution; one that cannot
     // be loaded is reported once and drawn from its shapes instead.
-    const SpriteTexture* get(const std::shared_ptr<const Sprite>& sprite, float pixelsPerUnit);
+    SpriteTexture* get(const std::shared_ptr<const Sprite>& sprite, float pixelsPerUnit);
+
+    // `part` of the picture (texels) resampled to exactly width × height and
+    // mirrored as `flip` says (SDL_RendererFlip bits), so it can be copied
+    // one to one:
+    // the software renderer blends an unscaled, unflipped copy many times
+    // faster than a scaled or mirrored one. Made on first use and kept while
+    // it is drawn; nullptr when the size is out of range.
+    SDL_Texture* exactSize(SpriteTexture& texture, const SDL_Rect& part, int width, int height,
+                           int flip);
+
+    // `part` scaled to width × height, turned by `centidegrees` hundredths
+    // of a degree anticlockwise and mirrored top to bottom when asked, as
+    // its bounding box, for one-to-one copies of turned props. nullptr when
+    // out of range.
+    const SpriteTexture::Turned* turnedCopy(SpriteTexture& texture, const SDL_Rect& part, int width,
+                                            int height, int centidegrees, bool mirrored);
 
     // Drops textures unused for a while and those of released sprites.
     void endFrame();

@@ -74,6 +74,22 @@ void sliceAxis(float drawn, float own, float lowBorder, float highBorder, float 
 
 }  // namespace
 
+TextureRef WorldPainter::refOf(SpriteTexture& t) {
+    TextureRef ref;
+    ref.texture = t.texture;
+    ref.width = t.width;
+    ref.height = t.height;
+    ref.exact = [this, &t](const SDL_Rect& part, int w, int h, int flip) {
+        return sprites_->exactSize(t, part, w, h, flip);
+    };
+    ref.turned = [this, &t](const SDL_Rect& part, int w, int h, int centi, bool mirrored) {
+        const auto* turned = sprites_->turnedCopy(t, part, w, h, centi, mirrored);
+        return turned ? TextureRef::Turned{turned->texture, turned->width, turned->height}
+                      : TextureRef::Turned{};
+    };
+    return ref;
+}
+
 WorldPainter::WorldPainter(SDL_Renderer* renderer, std::string contentRoot)
     : renderer_(renderer),
       fonts_(std::make_unique<FontCache>()),
@@ -89,9 +105,10 @@ void WorldPainter::drawSprite(const View& v, const Transform& t,
         return;
     const Vec3 scale = t.lossyScale();
     const float density = v.worldPixelsPerUnit * std::max(std::abs(scale.x), std::abs(scale.y));
-    const SpriteTexture* tex = sprites_->get(sprite, density);
+    SpriteTexture* tex = sprites_->get(sprite, density);
     if (!tex)
         return;
+    const TextureRef ref = refOf(*tex);
     const Vec3 origin = t.position();
     const Quat rot = t.rotation();
     const Vec2 pivot = sprite->pivot;
@@ -104,7 +121,7 @@ void WorldPainter::drawSprite(const View& v, const Transform& t,
     };
     if (!sliced) {
         const Quad q{{at(0, 0), at(drawn.x, 0), at(drawn.x, drawn.y), at(0, drawn.y)}};
-        drawTexturedQuad(renderer_, tex->texture, tex->width, tex->height, q, {}, tint);
+        drawTexturedQuad(renderer_, ref, q, {}, tint);
         return;
     }
     float xs[4], us[4], ys[4], vs[4];
@@ -116,8 +133,7 @@ void WorldPainter::drawSprite(const View& v, const Transform& t,
                 continue;
             const Quad q{{at(xs[col], ys[row]), at(xs[col + 1], ys[row]),
                           at(xs[col + 1], ys[row + 1]), at(xs[col], ys[row + 1])}};
-            drawTexturedQuad(renderer_, tex->texture, tex->width, tex->height, q,
-                             {us[col], vs[row], us[col + 1], vs[row + 1]}, tint);
+            drawTexturedQuad(renderer_, ref, q, {us[col], vs[row], us[col + 1], vs[row + 1]}, tint);
         }
 }
 
@@ -237,10 +253,8 @@ void WorldPainter::drawImage(const View& v, World&, const DrawItem& item) {
     }
     const float density =
         img->sprite->size.x > 0 ? r.width * v.kx / img->sprite->size.x : v.worldPixelsPerUnit;
-    const SpriteTexture* tex = sprites_->get(img->sprite, density);
-    if (tex)
-        drawTexturedQuad(renderer_, tex->texture, tex->width, tex->height, rectQuad(out), part,
-                         img->color);
+    if (SpriteTexture* tex = sprites_->get(img->sprite, density))
+        drawTexturedQuad(renderer_, refOf(*tex), rectQuad(out), part, img->color);
 }
 
 void WorldPainter::drawText(const View& v, World& world, const DrawItem& item) {
@@ -264,8 +278,11 @@ void WorldPainter::drawText(const View& v, World& world, const DrawItem& item) {
     const float x = column == 0 ? out.x : column == 1 ? out.x + (out.w - w) / 2 : out.x + out.w - w;
     const float y = row == 0 ? out.y : row == 1 ? out.y + (out.h - h) / 2 : out.y + out.h - h;
     const SDL_FRect dst{std::round(x), std::round(y), w, h};
-    drawTexturedQuad(renderer_, tex->texture, tex->width, tex->height, rectQuad(dst), {},
-                     txt->color);
+    TextureRef ref;
+    ref.texture = tex->texture;
+    ref.width = tex->width;
+    ref.height = tex->height;
+    drawTexturedQuad(renderer_, ref, rectQuad(dst), {}, txt->color);
 }
 
 void WorldPainter::drawOverlay(const View& v, const OverlayCommand& c) {
@@ -276,9 +293,8 @@ void WorldPainter::drawOverlay(const View& v, const OverlayCommand& c) {
         return;
     }
     const float density = c.sprite->size.x > 0 ? out.w / c.sprite->size.x : v.worldPixelsPerUnit;
-    if (const SpriteTexture* tex = sprites_->get(c.sprite, density))
-        drawTexturedQuad(renderer_, tex->texture, tex->width, tex->height, rectQuad(out), {},
-                         c.color);
+    if (SpriteTexture* tex = sprites_->get(c.sprite, density))
+        drawTexturedQuad(renderer_, refOf(*tex), rectQuad(out), {}, c.color);
 }
 
 void WorldPainter::paint(World& world, const std::vector<OverlayCommand>* overlay) {

@@ -28,6 +28,8 @@ namespace engine::sdl {
 
 class FontCache;
 class SpriteTextures;
+struct SpriteTexture;
+struct TextureRef;
 class TextTextures;
 
 class WorldPainter {
@@ -56,6 +58,7 @@ class WorldPainter {
     void drawImage(const View& v, World& world, const DrawItem& item);
     void drawText(const View& v, World& world, const DrawItem& item);
     void drawOverlay(const View& v, const OverlayCommand& c);
+    TextureRef refOf(SpriteTexture& t);
 
     SDL_Renderer* renderer_;
     std::unique_ptr<FontCache> fonts_;

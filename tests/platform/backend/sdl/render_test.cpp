@@ -161,6 +161,30 @@ TEST_F(RenderTest, SlicedSpriteKeepsItsBordersAtTheDrawnSize) {
         EXPECT_EQ(pixel(p.x, p.y), rgb(p.expected)) << "at " << p.x << ", " << p.y;
 }
 
+TEST_F(RenderTest, TurnedAndMirroredSpritesLandWhereTheirTransformPutsThem) {
+    // 2 × 1: red left half, blue right half.
+    auto look = square(kRed, {2, 1});
+    SpriteShape right;
+    right.min = {0.5f, 0};
+    right.fill = kBlue;
+    look->shapes.push_back(right);
+    auto& turned = sprite("turned", look, {-3, 0});
+    turned.transform().setEulerAngles({0, 0, 30});
+    auto& mirrored = sprite("mirrored", look, {3, 0});
+    mirrored.transform().setEulerAngles({0, 0, 30});
+    mirrored.transform().setLocalScale({-1, 1, 1});
+    auto& flipped = sprite("flipped", look, {0, 3});
+    flipped.flipX = true;
+    draw();
+    // Half-centres at ±0.5 along the turned x axis: (±0.433, ±0.25).
+    EXPECT_EQ(at(-3 - 0.433f, -0.25f), rgb(kRed));
+    EXPECT_EQ(at(-3 + 0.433f, 0.25f), rgb(kBlue));
+    EXPECT_EQ(at(3 + 0.433f, 0.25f), rgb(kRed));
+    EXPECT_EQ(at(3 - 0.433f, -0.25f), rgb(kBlue));
+    EXPECT_EQ(at(0.5f, 3), rgb(kRed));
+    EXPECT_EQ(at(-0.5f, 3), rgb(kBlue));
+}
+
 TEST_F(RenderTest, ColourTintsTheSprite) {
     sprite("tinted", square(kWhite), {0, 0}).color = {1, 0, 0, 1};
     sprite("faded", square(kBlue), {2, 0}).color = {1, 1, 1, 0.5f};
