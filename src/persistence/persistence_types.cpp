@@ -1,0 +1,26 @@
+#include "persistence/persistence_types.h"
+
+#include "persistence/state_saver_and_loader.h"
+#include "platform/type_registry.h"
+
+namespace lantern {
+
+void registerPersistenceTypes(engine::TypeRegistry& r) {
+    r.add<StateSaverAndLoader>("StateSaverAndLoader")
+        .field<&StateSaverAndLoader::arrayOfObjectStateToSave>("arrayOfObjectStateToSave")
+        .field<&StateSaverAndLoader::arrayOfPlacingObjectsToRefresh>(
+            "arrayOfPlacingObjectsToRefresh")
+        .field<&StateSaverAndLoader::arrayOfGeneratorsObjects>("arrayOfGeneratorsObjects")
+        .field<&StateSaverAndLoader::arrayOfSwitcherObjects>("arrayOfSwitcherObjects")
+        .field<&StateSaverAndLoader::arrayOfStateChangerObjects>("arrayOfStateChangerObjects")
+        .field<&StateSaverAndLoader::arrayOfAllObjects>("arrayOfAllObjects")
+        .field<&StateSaverAndLoader::arrayOfInteractableForInitStoringOrder>(
+            "arrayOfInteractableForInitStoringOrder")
+        .method<&StateSaverAndLoader::SaveTheState>("SaveTheState");
+}
+
+void resetPersistenceClassWideState() {
+    StateSaverAndLoader::resetClassWideState();
+}
+
+}  // namespace lantern

@@ -1,0 +1,56 @@
+#include "persistence/room_sorting.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/game_object.h"
+#include "platform/skinned_sprite_mesh.h"
+#include "platform/sprite_renderer.h"
+
+namespace lantern {
+
+namespace {
+
+std::int64_t truncated(float v) {
+    // Far beyond any room; keeps the conversion defined for any float.
+    constexpr float kLimit = 1e15f;
+    if (!std::isfinite(v))
+        return v < 0 ? static_cast<std::int64_t>(-kLimit) : static_cast<std::int64_t>(kLimit);
+    if (v > kLimit)
+        v = kLimit;
+    if (v < -kLimit)
+        v = -kLimit;
+    return static_cast<std::int64_t>(std::trunc(v));
+}
+
+template <class R>
+const R* firstRenderer(const engine::GameObject& o, bool includeInactive) {
+    return o.getComponentInChildren<R>(includeInactive);
+}
+
+}  // namespace
+
+int clampToInt(std::int64_t value) {
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+int heightOrder(float maxHeightFromCenter, float y) {
+    const std::int64_t d = truncated(maxHeightFromCenter * 100.0f) - truncated(y * 100.0f);
+    return clampToInt(d < 0 ? -d : d);
+}
+
+std::string drawnLayerOf(const engine::GameObject& object) {
+    for (bool includeInactive : {false, true}) {
+        if (auto* r = firstRenderer<engine::SpriteRenderer>(object, includeInactive))
+            return r->sortingLayerName;
+        if (auto* m = firstRenderer<engine::SkinnedSpriteMesh>(object, includeInactive))
+            return m->sortingLayerName;
+    }
+    return "Default";
+}
+
+}  // namespace lantern
