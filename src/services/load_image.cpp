@@ -1,5 +1,8 @@
 #include "services/load_image.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/app_services.h"
 #include "platform/backend/http/image_decode.h"
 #include "platform/handle.h"
@@ -27,9 +30,13 @@ std::string LoadImage::addressOf(const std::string& base, const char* path) {
 }
 
 engine::WebLimits LoadImage::limits(std::size_t cap) const {
+    // A scene may tune the waits, but never into no limit at all.
+    const auto within = [](float v, float fallback, float most) {
+        return std::isfinite(v) && v > 0 ? std::min(v, most) : fallback;
+    };
     engine::WebLimits l;
-    l.connectTimeoutSeconds = connectTimeoutSeconds;
-    l.deadlineSeconds = deadlineSeconds;
+    l.connectTimeoutSeconds = within(connectTimeoutSeconds, 3, kLongestWaitSeconds);
+    l.deadlineSeconds = within(deadlineSeconds, 5, kLongestWaitSeconds);
     l.maxRedirects = 3;
     l.maxBodyBytes = cap;
     return l;

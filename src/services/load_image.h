@@ -25,9 +25,11 @@ class LoadImage : public engine::Component {
     static constexpr const char* kStatusPath = "/zobra-ads/api/getAdStatus?id=1";
     static constexpr std::size_t kPictureCap = 2 * 1024 * 1024;
     static constexpr std::size_t kTextCap = 4 * 1024;
+    static constexpr float kLongestWaitSeconds = 10;
 
     // Scheme, host and port of the house-ad server ("http://ads.example:8080").
     std::string serverBaseUrl;
+    // Kept within (0, 10] seconds; anything else means the default.
     float connectTimeoutSeconds = 3;
     float deadlineSeconds = 5;
 
