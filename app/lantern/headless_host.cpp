@@ -26,7 +26,7 @@ RunOutcome HeadlessHost::run(Session& session) {
         session.step(frame);
         // Painted once a frame, as a window host does, since overlay hooks
         // may advance state of their own (the screen fader's alpha).
-        session.world().render().paintOverlay();
+        lastOverlay_ = session.world().render().paintOverlay();
         if (session.world().app().quitRequested()) {
             ++out.frames;
             break;

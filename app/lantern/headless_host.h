@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host.h"
+#include "platform/render.h"
 #include "platform/script.h"
 
 struct HeadlessPlan {
@@ -22,7 +23,10 @@ class HeadlessHost : public Host {
   public:
     explicit HeadlessHost(HeadlessPlan plan) : plan_(std::move(plan)) {}
     RunOutcome run(Session& session) override;
+    // What the overlay painted in the last frame, for a screenshot of it.
+    const std::vector<engine::OverlayCommand>& lastOverlay() const { return lastOverlay_; }
 
   private:
     HeadlessPlan plan_;
+    std::vector<engine::OverlayCommand> lastOverlay_;
 };

@@ -1,5 +1,5 @@
-// lantern: runs the game. For now every run is headless (the desktop window
-// host comes later and plugs in beside HeadlessHost); see README.md.
+// lantern: runs the game, in a window (SdlHost) or headless (HeadlessHost);
+// see README.md.
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "headless_host.h"
+#include "platform/backend/sdl/screenshot.h"
 #include "platform/script.h"
+#include "sdl_host.h"
 #include "session.h"
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: lantern [--headless] [--scene NAME|NUMBER] [--script FILE]\n"
     "               [--seconds S | --frames N] [--dt SECONDS] [--dump FILE.json]\n"
-    "               [--data-dir DIR] [--content DIR] [--verbose]\n";
+    "               [--data-dir DIR] [--content DIR] [--verbose] [--screenshot FILE.png]\n";
 
 struct Options {
     bool headless = false;
@@ -30,6 +32,8 @@ struct Options {
     std::optional<double> seconds;
     std::optional<long long> frames;
     float dt = 1.0f / 60.0f;
+    bool dtGiven = false;
+    std::string screenshot;
     std::string dump;
     std::optional<std::string> dataDir;
     std::optional<std::string> content;
@@ -87,6 +91,10 @@ std::string parseArguments(int argc, char** argv, Options& o) {
             if (!take() || value.empty())
                 return missing;
             o.script = value;
+        } else if (arg == "--screenshot") {
+            if (!take() || value.empty())
+                return missing;
+            o.screenshot = value;
         } else if (arg == "--dump") {
             if (!take() || value.empty())
                 return missing;
@@ -120,6 +128,7 @@ std::string parseArguments(int argc, char** argv, Options& o) {
             if (!toDouble(value, dt) || dt <= 0 || dt > 1)
                 return "--dt wants seconds above 0 and at most 1, got \"" + value + "\"";
             o.dt = static_cast<float>(dt);
+            o.dtGiven = true;
         } else {
             return "unknown argument \"" + arg + "\" (see --help)";
         }
@@ -138,12 +147,22 @@ std::filesystem::path contentFolder(const Options& o) {
     return LANTERN_SOURCE_CONTENT;
 }
 
-// Where the window host will plug in: chosen without --headless when a
-// display is there, fed the same session.
-std::unique_ptr<Host> chooseHost(const Options& o, HeadlessPlan plan, bool chatty) {
-    if (!o.headless && chatty)
-        std::cout << "lantern: no window host yet; running headless\n";
-    return std::make_unique<HeadlessHost>(std::move(plan));
+// A window unless --headless or a script (scripts are played headless);
+// the window host goes headless by itself when there is no display.
+std::unique_ptr<Host> chooseHost(const Options& o, HeadlessPlan plan, const SessionSetup& setup,
+                                 bool chatty) {
+    if (o.headless || !o.script.empty())
+        return std::make_unique<HeadlessHost>(std::move(plan));
+    engine::sdl::DesktopOptions d;
+    if (o.dtGiven)
+        d.fixedStep = o.dt;
+    d.frames = plan.frames;
+    d.screenshot = o.screenshot;
+    d.contentRoot = setup.content.string();
+    d.say = [chatty](const std::string& line) {
+        (chatty ? std::cout : std::cerr) << "lantern: " << line << '\n';
+    };
+    return std::make_unique<SdlHost>(std::move(d));
 }
 
 int fail(int code, const std::string& why) {
@@ -195,10 +214,19 @@ int main(int argc, char** argv) {
     for (const auto& w : warnings)
         std::cerr << "lantern: warning: " << w << '\n';
 
-    std::unique_ptr<Host> host = chooseHost(o, std::move(plan), !toStdout);
+    std::unique_ptr<Host> host = chooseHost(o, std::move(plan), setup, !toStdout);
     RunOutcome outcome = host->run(session);
     if (outcome.exitCode != 0)
         return fail(outcome.exitCode, outcome.message);
+    // The window host takes its own picture; a headless run's is drawn here,
+    // with the overlay its last frame painted.
+    if (auto* headless = dynamic_cast<HeadlessHost*>(host.get());
+        headless && !o.screenshot.empty()) {
+        if (std::string why = engine::sdl::saveScreenshot(
+                session.world(), o.screenshot, setup.content.string(), &headless->lastOverlay());
+            !why.empty())
+            return fail(1, "screenshot: " + why);
+    }
 
     if (!o.dump.empty()) {
         const std::string text = session.dump();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -25,8 +26,19 @@ constexpr float kWindowlessStep = 1.0f / 60.0f;
 // does not make the game jump.
 constexpr float kLongestDelta = 0.1f;
 
+// No display server to talk to, and no driver asked for: trying the display
+// drivers would only print their complaints before SDL falls back.
+bool noDisplayServer() {
+#if defined(__linux__)
+    return !SDL_GetHint(SDL_HINT_VIDEODRIVER) && !std::getenv("DISPLAY") &&
+           !std::getenv("WAYLAND_DISPLAY");
+#else
+    return false;
+#endif
+}
+
 bool startVideo(bool headless, std::string& error) {
-    if (headless)
+    if (headless || noDisplayServer())
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
         return true;
@@ -55,6 +67,12 @@ class Video {
 
 }  // namespace
 
+std::string defaultScreenshotFile() {
+    std::error_code ec;
+    const auto dir = std::filesystem::temp_directory_path(ec);
+    return ((ec ? std::filesystem::path("/tmp") : dir) / "lantern-screenshot.png").string();
+}
+
 DesktopOutcome runDesktop(World& world, const std::function<void(const FrameInput&)>& step,
                           const DesktopOptions& options) {
     auto say = options.say ? options.say : [](const std::string& line) {
@@ -73,7 +91,7 @@ DesktopOutcome runDesktop(World& world, const std::function<void(const FrameInpu
     out.windowless =
         options.headless || out.videoDriver == "offscreen" || out.videoDriver == "dummy";
     if (out.windowless && !options.headless)
-        say("no display (video driver \"" + out.videoDriver + "\"); running without a window");
+        say("no display (video driver \"" + out.videoDriver + "\"); running headless");
 
     const int width = std::max(1, options.width), height = std::max(1, options.height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -163,8 +181,9 @@ DesktopOutcome runDesktop(World& world, const std::function<void(const FrameInpu
         }
     }
 
-    // A run that wanted a window and found no display shows what it drew.
-    const bool noDisplay = out.windowless && !options.headless;
+    // A run that wanted a window, found no display and was given no length
+    // (someone just wanted to play) shows what it drew.
+    const bool noDisplay = out.windowless && !options.headless && !options.frames;
     const std::string shot = !options.screenshot.empty() ? options.screenshot
                              : noDisplay                 ? options.windowlessScreenshot
                                                          : "";
@@ -177,7 +196,7 @@ DesktopOutcome runDesktop(World& world, const std::function<void(const FrameInpu
         } else {
             std::error_code ec;
             const auto where = std::filesystem::absolute(shot, ec);
-            out.note = "screenshot written to " + (ec ? shot : where.string());
+            out.note = "screenshot in " + (ec ? shot : where.string());
         }
     }
     // The mixer closes here, while SDL is still up; the world may live on.

@@ -20,6 +20,9 @@ class World;
 
 namespace engine::sdl {
 
+// lantern-screenshot.png in the system's temporary folder.
+std::string defaultScreenshotFile();
+
 struct DesktopOptions {
     std::string title = "Lantern Lane";
     int width = 1200, height = 800;  // the window's starting size
@@ -38,9 +41,9 @@ struct DesktopOptions {
     // Windowless runs without `frames` last this long, at a fixed step of
     // 1/60 s unless `fixedStep` says otherwise.
     double windowlessSeconds = 3;
-    // Where a run that wanted a window but found no display writes its
-    // screenshot when `screenshot` is empty.
-    std::string windowlessScreenshot = "lantern-screenshot.png";
+    // Where a run that wanted a window but found no display, and has no
+    // `frames` limit, writes its screenshot when `screenshot` is empty.
+    std::string windowlessScreenshot = defaultScreenshotFile();
     // Each line the run has to say (sound off, no display, where the
     // screenshot went). Default: standard error.
     std::function<void(const std::string&)> say;

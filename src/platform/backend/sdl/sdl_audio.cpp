@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -36,6 +38,23 @@ bool insideContent(const std::string& f) {
            f.find("/../") == std::string::npos && !f.ends_with("/..");
 }
 
+// Whether any sound server or card could be there. When none is, trying the
+// real drivers only fills the terminal with the sound library's complaints.
+bool soundMightExist() {
+    if (SDL_GetHint(SDL_HINT_AUDIODRIVER))
+        return true;  // someone chose a driver: let it try
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec) || std::getenv("PULSE_SERVER"))
+        return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path dir(run);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) ||
+            std::filesystem::exists(dir / "pipewire-0", ec))
+            return true;
+    }
+    return false;
+}
+
 int mixerVolume(float v) {
     if (!std::isfinite(v))
         v = 0;
@@ -48,8 +67,12 @@ SdlAudio::SdlAudio(std::string contentRoot, Say say)
     if (!say_)
         say_ = [](const std::string& line) { std::fprintf(stderr, "lantern: %s\n", line.c_str()); };
     std::string firstProblem;
-    if (!openMixer()) {
-        firstProblem = offReason_;
+    const bool tryDevices = soundMightExist();
+    if (!tryDevices)
+        firstProblem = "no sound card or sound server found";
+    if (!tryDevices || !openMixer()) {
+        if (tryDevices)
+            firstProblem = offReason_;
         // Without a sound card SDL picks a driver that cannot open; the
         // dummy driver keeps the mixer (and so the game's timing) running.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
