@@ -23,9 +23,26 @@ std::int64_t truncated(float v) {
     return static_cast<std::int64_t>(std::trunc(v));
 }
 
+// Depth first, stopping at the first match: a save asks this of every listed
+// prop in the frame of a door press.
+template <class R>
+const R* firstIn(const engine::GameObject& o, bool includeInactive) {
+    if (!includeInactive && !o.activeSelf())
+        return nullptr;
+    for (const auto& c : o.components())
+        if (auto* r = dynamic_cast<const R*>(c.get()); r && !c->destroyed())
+            return r;
+    for (const engine::Transform* child : o.transform().children())
+        if (const R* r = firstIn<R>(child->gameObject(), includeInactive))
+            return r;
+    return nullptr;
+}
+
 template <class R>
 const R* firstRenderer(const engine::GameObject& o, bool includeInactive) {
-    return o.getComponentInChildren<R>(includeInactive);
+    if (!includeInactive && !o.activeInHierarchy())
+        return nullptr;
+    return firstIn<R>(o, includeInactive);
 }
 
 }  // namespace

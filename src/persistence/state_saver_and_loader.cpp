@@ -119,10 +119,25 @@ bool StateSaverAndLoader::SaveTheState() {
 }
 
 void StateSaverAndLoader::prepareContents() {
+    // One walk over the scene finds both: the shelf even when it is closed
+    // (switched off), the lockers only when they are in play.
+    SavableShelf* shelf = nullptr;
+    std::vector<SavableLocker*> lockers;
+    world().forEachObject([&](engine::GameObject& o) {
+        for (const auto& c : o.components()) {
+            if (c->destroyed())
+                continue;
+            if (!shelf)
+                shelf = dynamic_cast<SavableShelf*>(c.get());
+            if (auto* locker = dynamic_cast<SavableLocker*>(c.get()))
+                if (locker->enabled() && o.activeInHierarchy())
+                    lockers.push_back(locker);
+        }
+    });
     // A room without characters has no shelf; there is nothing to close then.
-    if (SavableShelf* shelf = world().findObjectOfType<SavableShelf>(true))
+    if (shelf)
         shelf->ClosePanel();
-    for (SavableLocker* locker : world().findObjectsOfType<SavableLocker>())
+    for (SavableLocker* locker : lockers)
         locker->LockObjects();
 }
 
