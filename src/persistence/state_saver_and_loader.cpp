@@ -33,7 +33,7 @@ void StateSaverAndLoader::prepare() {
     savingFileName = world().scenes().activeSceneName();
     plainName_ = save::isPlainSceneName(savingFileName);
     if (!plainName_) {
-        world().log("State of scene \"" + savingFileName +
+        world().log("State of scene \"" + engine::printable(savingFileName) +
                     "\" is neither saved nor restored: the name is not a plain file name");
         return;
     }
