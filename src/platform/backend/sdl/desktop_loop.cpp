@@ -60,6 +60,7 @@ class Video {
             SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     }
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -93,6 +94,10 @@ DesktopOutcome runDesktop(World& world, const std::function<void(const FrameInpu
     if (out.windowless && !options.headless)
         say("no display (video driver \"" + out.videoDriver + "\"); running headless");
 
+    // Without a display the window's pixels are plain memory: no graphics
+    // library needs to be loaded behind the software renderer.
+    if (out.windowless)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     const int width = std::max(1, options.width), height = std::max(1, options.height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (out.windowless)
