@@ -120,7 +120,19 @@ struct CrowdedRoom : Room {
         frame();
         world.events().clear();
     }
+    // Killed tweens and log lines pile up between frames; a frame clears the
+    // tweens away, as it does in play.
+    void flush() {
+        frame();
+        world.events().clear();
+    }
 };
+
+void flush(benchmark::State& state, CrowdedRoom& room) {
+    state.PauseTiming();
+    room.flush();
+    state.ResumeTiming();
+}
 
 // Each iteration: the prop is let go over one of the areas (overlap phase)
 // and lands on its nearest point; then it is put back. The room's colliders
@@ -134,32 +146,35 @@ void BM_DropOntoAreaPoint(benchmark::State& state) {
         room.prop->InteractedWith();
         room.world.tweens().killAll(room.prop->gameObject());
         room.prop->ResetMe();
-        if ((i & 1023) == 0)
-            room.world.events().clear();
+        if ((i & 255) == 0)
+            flush(state, room);
     }
     state.counters["colliders"] = static_cast<double>(room.world.physics().colliderCount());
 }
 BENCHMARK(BM_DropOntoAreaPoint);
 
 // The same with the re-mirroring and the reset taken out of the timing: what
-// drop resolution itself costs once the physics mirror is current.
-void BM_DropOntoAreaPointMirrorCurrent(benchmark::State& state) {
+// drop resolution itself costs once the physics mirror is current. Arg 0:
+// let go over an area (overlap phase); 1: in mid-air above it (ray phase).
+void BM_DropMirrorCurrent(benchmark::State& state) {
     CrowdedRoom room;
+    const bool fromAbove = state.range(0) == 1;
     std::size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
         room.world.tweens().killAll(room.prop->gameObject());
         room.prop->ResetMe();
         const Vec3 c = room.areaCentres[i++ % room.areaCentres.size()];
-        room.prop->gameObject().transform().setPosition({c.x + 0.3f, c.y, 0});
+        room.prop->gameObject().transform().setPosition(fromAbove ? Vec3{c.x + 2.2f, c.y + 1.6f, 0}
+                                                                  : Vec3{c.x + 0.3f, c.y, 0});
+        if ((i & 255) == 0)
+            room.flush();
         room.world.physics().syncTransforms();
-        if ((i & 1023) == 0)
-            room.world.events().clear();
         state.ResumeTiming();
         room.prop->InteractedWith();
     }
 }
-BENCHMARK(BM_DropOntoAreaPointMirrorCurrent);
+BENCHMARK(BM_DropMirrorCurrent)->Arg(0)->Arg(1);
 
 // Let go in mid-air above an area: the overlap finds nothing, the ray phase
 // lands the prop.
@@ -172,8 +187,8 @@ void BM_DropFromAboveArea(benchmark::State& state) {
         room.prop->InteractedWith();
         room.world.tweens().killAll(room.prop->gameObject());
         room.prop->ResetMe();
-        if ((i & 1023) == 0)
-            room.world.events().clear();
+        if ((i & 255) == 0)
+            flush(state, room);
     }
 }
 BENCHMARK(BM_DropFromAboveArea);
@@ -181,7 +196,8 @@ BENCHMARK(BM_DropFromAboveArea);
 // A whole frame with a prop under the moving finger, in a room loaded from
 // the content folder. The playground's props get the interaction components
 // here (the scene itself is an engine showcase); the kitchen has its own.
-void dragFrames(benchmark::State& state, const std::string& scene, bool addInteraction) {
+void dragFrames(benchmark::State& state, const std::string& scene, bool addInteraction,
+                bool drawList = false) {
     Room room;
     engine::SceneManager& scenes = room.world.scenes();
     scenes.setContentDirectory(LANTERN_CONTENT_DIR);
@@ -219,10 +235,15 @@ void dragFrames(benchmark::State& state, const std::string& scene, bool addInter
     for (auto _ : state) {
         const float dx = static_cast<float>(n++ % 120) * 2;
         room.frame({{0, engine::TouchPhase::Moved, {start.x + dx, start.y + dx * 0.5f}}});
+        if (drawList)
+            benchmark::DoNotOptimize(room.world.render().buildDrawList());
         if ((n & 1023) == 0)
             room.world.events().clear();
     }
     state.counters["colliders"] = static_cast<double>(room.world.physics().colliderCount());
+    // How far the held prop ended from where it was picked up (proves it moved).
+    state.counters["dragged"] =
+        static_cast<double>(engine::distance(held->gameObject().transform().position(), grip));
 }
 
 void BM_PlaygroundFrameWhileDragging(benchmark::State& state) {
@@ -234,5 +255,11 @@ void BM_KitchenFrameWhileDragging(benchmark::State& state) {
     dragFrames(state, "Kitchen", false);
 }
 BENCHMARK(BM_KitchenFrameWhileDragging);
+
+// The frame plus the draw list a backend builds from it.
+void BM_KitchenFrameAndDrawListWhileDragging(benchmark::State& state) {
+    dragFrames(state, "Kitchen", false, true);
+}
+BENCHMARK(BM_KitchenFrameAndDrawListWhileDragging);
 
 }  // namespace
