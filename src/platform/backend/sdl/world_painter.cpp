@@ -79,6 +79,9 @@ TextureRef WorldPainter::refOf(SpriteTexture& t) {
     ref.texture = t.texture;
     ref.width = t.width;
     ref.height = t.height;
+    // A graphics card scales and turns while it copies, for free.
+    if (!software_)
+        return ref;
     ref.exact = [this, &t](const SDL_Rect& part, int w, int h, int flip) {
         return sprites_->exactSize(t, part, w, h, flip);
     };
@@ -94,7 +97,10 @@ WorldPainter::WorldPainter(SDL_Renderer* renderer, std::string contentRoot)
     : renderer_(renderer),
       fonts_(std::make_unique<FontCache>()),
       sprites_(std::make_unique<SpriteTextures>(renderer, *fonts_, std::move(contentRoot))),
-      texts_(std::make_unique<TextTextures>(renderer, *fonts_)) {}
+      texts_(std::make_unique<TextTextures>(renderer, *fonts_)) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 WorldPainter::~WorldPainter() = default;
 

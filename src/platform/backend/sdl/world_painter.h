@@ -65,6 +65,7 @@ class WorldPainter {
     std::unique_ptr<SpriteTextures> sprites_;
     std::unique_ptr<TextTextures> texts_;
     std::vector<OverlayCommand> lastOverlay_;
+    bool software_ = true;  // the renderer draws on the processor
 };
 
 }  // namespace engine::sdl
