@@ -50,22 +50,23 @@ TEST_F(SoundManagerTest, MissingSourcesAreReportedNotFatal) {
 }
 
 TEST_F(SoundManagerTest, FirstMusicObjectOutlivesLoadsAndLaterCopiesRemoveThemselves) {
-    auto music = [&](const std::string& name) -> engine::GameObject& {
+    // Returns the object's id: a copy is gone by the time the call returns.
+    auto music = [&](const std::string& name) {
         auto& o = object(name);
+        const std::uint64_t id = o.id();
         o.setActive(false);
         auto& src = o.addComponent<engine::AudioSource>();
         src.clip = makeClip("theme", 60);
         src.loop = true;
         o.addComponent<BgSoundController>();
         o.setActive(true);
-        return o;
+        return id;
     };
-    engine::GameObject& first = music("Music");
-    const std::uint64_t firstId = first.id();
+    const std::uint64_t firstId = music("Music");
     world.clearScene();  // the next room replaces this one
     ASSERT_NE(world.object(firstId), nullptr);
 
-    const std::uint64_t copyId = music("Music").id();
+    const std::uint64_t copyId = music("Music");
     frame();
     EXPECT_EQ(world.object(copyId), nullptr);
     EXPECT_EQ(BgSoundController::Instance(),
