@@ -120,6 +120,9 @@ TEST_F(InteractableTest, LandingSoundPrefersTheAreaThenTheProp) {
     p.playLanding({makeClip("water", 5)}, true, &areaSource);
     EXPECT_EQ(areaSource.clip->name, "water");
     EXPECT_TRUE(areaSource.isPlaying());
+    // One whose source is not made yet still sounds, once.
+    p.playLanding({makeClip("drip")}, true, nullptr);
+    EXPECT_EQ(played().back(), "Sounds: drip");
 }
 
 TEST_F(InteractableTest, LoopingPropPlaysItsOwnSourceUntilStopped) {
