@@ -23,6 +23,7 @@ SDL_Surface* renderToSurface(World& world, int width, int height, const std::str
     }
     {
         WorldPainter painter(renderer, contentRoot);
+        painter.makeAllCopies();
         painter.paint(world, overlay);
         SDL_RenderFlush(renderer);
     }

@@ -13,9 +13,9 @@ constexpr float kMaxDensity = 512;
 constexpr float kDensityRatio = 1.25f;
 constexpr std::uint64_t kKeepFrames = 300;
 // Exact-size copies follow a prop's scale, which may change every frame
-// while it is dragged: they go once unused for a short while, and a sprite
-// keeps only a few of them.
-constexpr std::uint64_t kKeepSizedFrames = 30;
+// while it is dragged: a copy not drawn in the last two frames goes, and a
+// sprite keeps at most a few dozen.
+constexpr std::uint64_t kKeepSizedFrames = 2;
 constexpr std::size_t kMostSizes = 32;
 constexpr long kMostSizedTexels = 2048L * 2048L;
 
@@ -120,6 +120,7 @@ SpriteTexture* SpriteTextures::get(const std::shared_ptr<const Sprite>& sprite,
 
 void SpriteTextures::endFrame() {
     ++frame_;
+    copiedTexels_ = 0;
     std::erase_if(badImages_, [](const auto& kv) { return kv.second.expired(); });
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.sprite.expired() || frame_ - it->second.lastUsed > kKeepFrames) {
@@ -150,6 +151,9 @@ SDL_Texture* SpriteTextures::exactSize(SpriteTexture& t, const SDL_Rect& part, i
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
+    if (copiedTexels_ + static_cast<long>(width) * height > copyBudget_)
+        return nullptr;
+    copiedTexels_ += static_cast<long>(width) * height;
     if (t.sized.size() >= kMostSizes) {
         auto oldest = std::min_element(t.sized.begin(), t.sized.end(), [](auto& a, auto& b) {
             return a.second.lastUsed < b.second.lastUsed;
@@ -183,6 +187,9 @@ const SpriteTexture::Turned* SpriteTextures::turnedCopy(SpriteTexture& t, const 
         it->second.lastUsed = frame_;
         return &it->second;
     }
+    if (copiedTexels_ + static_cast<long>(width) * height > copyBudget_)
+        return nullptr;
+    copiedTexels_ += static_cast<long>(width) * height;
     if (t.turned.size() >= kMostSizes) {
         auto oldest = std::min_element(t.turned.begin(), t.turned.end(), [](auto& a, auto& b) {
             return a.second.lastUsed < b.second.lastUsed;

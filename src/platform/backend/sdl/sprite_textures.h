@@ -69,6 +69,13 @@ class SpriteTextures {
     const SpriteTexture::Turned* turnedCopy(SpriteTexture& texture, const SDL_Rect& part, int width,
                                             int height, int centidegrees, bool mirrored);
 
+    // Texels of exact-size copies made per frame at most; beyond it the
+    // picture is scaled while drawn, so a whole scene changing size at once
+    // (a zoom) spreads the work over a few frames. A one-off picture wants
+    // no limit.
+    static constexpr long kDefaultCopyBudget = 4L * 1024 * 1024;
+    void setCopyBudget(long texelsPerFrame) { copyBudget_ = texelsPerFrame; }
+
     // Drops textures unused for a while and those of released sprites.
     void endFrame();
     // Problems met so far (one line each, once per sprite), for the log.
@@ -90,6 +97,8 @@ class SpriteTextures {
     std::map<const Sprite*, std::weak_ptr<const Sprite>> badImages_;
     std::vector<std::string> problems_;
     std::uint64_t frame_ = 0;
+    long copiedTexels_ = 0;  // exact-size copies made this frame
+    long copyBudget_ = kDefaultCopyBudget;
 };
 
 }  // namespace engine::sdl

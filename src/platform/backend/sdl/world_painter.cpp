@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/backend/sdl/draw_order.h"
 #include "platform/backend/sdl/font_cache.h"
@@ -103,6 +104,10 @@ WorldPainter::WorldPainter(SDL_Renderer* renderer, std::string contentRoot)
 }
 
 WorldPainter::~WorldPainter() = default;
+
+void WorldPainter::makeAllCopies() {
+    sprites_->setCopyBudget(std::numeric_limits<long>::max());
+}
 
 void WorldPainter::drawSprite(const View& v, const Transform& t,
                               const std::shared_ptr<const Sprite>& sprite, Vec2 drawn, bool sliced,
