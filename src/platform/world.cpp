@@ -184,10 +184,28 @@ void World::dontDestroyOnLoad(GameObject& object) {
 
 // --- lifecycle ---------------------------------------------------------------
 
+// Lifecycle hooks may destroy objects (even their own) outside a frame. While
+// any hook is on the stack, destruction waits, so no caller up the stack holds
+// a freed object; the outermost scope flushes.
+class World::HookScope {
+  public:
+    explicit HookScope(World& w) : w_(w) { ++w_.hookDepth_; }
+    ~HookScope() {
+        if (--w_.hookDepth_ == 0 && !w_.inFrame_)
+            w_.flushDestroyed();
+    }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+
+  private:
+    World& w_;
+};
+
 void World::attachComponent(GameObject& o, Component& c) {
     c.owner_ = &o;
     c.id_ = nextId_++;
     components_.emplace(c.id_, &c);
+    HookScope scope(*this);
     c.engineAttach();
     if (!batchActivation_)
         refreshComponent(c);
@@ -196,13 +214,15 @@ void World::attachComponent(GameObject& o, Component& c) {
 void World::refreshComponent(Component& c) {
     if (c.destroyed_)
         return;
+    HookScope scope(*this);
     GameObject& o = *c.owner_;
     const bool active = o.activeInHierarchy();
     if (active && !c.awoken_) {
         c.awoken_ = true;
         c.awake();
     }
-    const bool want = active && c.enabled_ && !c.destroyed_;
+    // An object marked for destruction (say, by its own awake) is not enabled.
+    const bool want = active && c.enabled_ && !c.destroyed_ && !o.destroyed_;
     if (want && !c.live_) {
         c.live_ = true;
         updateListDirty_ = true;
@@ -226,6 +246,7 @@ void World::refreshActivation(GameObject& root) {
 void World::activateRoots(const std::vector<GameObject*>& roots) {
     if (batchActivation_)
         return;
+    HookScope scope(*this);
     std::vector<GameObject*> objs;
     for (GameObject* root : roots)
         collectSubtree(*root, objs);
@@ -259,7 +280,7 @@ void World::destroy(GameObject& object) {
     for (GameObject* o : objs)
         o->destroyed_ = true;
     pendingDestroyObjects_.push_back(object.id());
-    if (!inFrame_)
+    if (!inFrame_ && hookDepth_ == 0)
         flushDestroyed();
 }
 
@@ -268,7 +289,7 @@ void World::destroy(Component& component) {
         return;
     component.destroyed_ = true;
     pendingDestroyComponents_.push_back(component.id());
-    if (!inFrame_)
+    if (!inFrame_ && hookDepth_ == 0)
         flushDestroyed();
 }
 
@@ -299,7 +320,10 @@ void World::destroyNow(GameObject& root) {
 }
 
 void World::flushDestroyed() {
-    // Destroy steps may destroy more; loop until nothing is pending.
+    // Destroy steps that destroy more only queue it; this loop takes it up.
+    if (flushing_)
+        return;
+    flushing_ = true;
     while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
         auto comps = std::exchange(pendingDestroyComponents_, {});
         for (auto id : comps) {
@@ -324,6 +348,7 @@ void World::flushDestroyed() {
             if (GameObject* o = object(id))
                 destroyNow(*o);
     }
+    flushing_ = false;
 }
 
 void World::clearScene() {

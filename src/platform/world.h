@@ -160,6 +160,9 @@ class World {
     bool inFrame_ = false;
     std::uint64_t nextId_ = 1;
     bool batchActivation_ = false;
+    bool flushing_ = false;
+    int hookDepth_ = 0;
+    class HookScope;
 
     Time time_;
     RoutineScheduler routines_;

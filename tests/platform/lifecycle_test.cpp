@@ -114,6 +114,18 @@ TEST_F(LifecycleTest, DestroySelfDuringUpdateIsDeferredToFrameEnd) {
     EXPECT_FALSE(gone);
 }
 
+struct SelfDestroyer : Component {
+    void awake() override { world().destroy(gameObject()); }
+    void onEnable() override { ADD_FAILURE() << "a destroyed object was enabled"; }
+};
+
+TEST_F(LifecycleTest, DestroyingItsOwnObjectInAwakeOutsideAFrameIsSafe) {
+    auto& o = world.createObject("doomed");
+    std::uint64_t id = o.id();
+    o.addComponent<SelfDestroyer>();
+    EXPECT_EQ(world.object(id), nullptr);
+}
+
 TEST_F(LifecycleTest, ObjectsCreatedMidFrameStartNextFrame) {
     auto& a = world.createObject("a");
     bool made = false;
