@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace engine::sdl {
 
@@ -9,6 +10,10 @@ namespace {
 
 bool near(float a, float b) {
     return std::abs(a - b) < 0.01f;
+}
+
+bool drawable(const Quad& q) {
+    return std::all_of(std::begin(q.corner), std::end(q.corner), drawablePoint);
 }
 
 bool axisAligned(const Quad& q) {
@@ -31,7 +36,16 @@ void geometry(SDL_Renderer* r, SDL_Texture* texture, const Quad& q, UnitRect par
     SDL_RenderGeometry(r, texture, v, 4, indices, 6);
 }
 
+Quad rectQuadOf(const SDL_FRect& r) {
+    return {{{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}}};
+}
+
 }  // namespace
+
+bool drawablePoint(SDL_FPoint p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) <= 1e7f &&
+           std::abs(p.y) <= 1e7f;
+}
 
 SDL_Color toSdlColor(const Color& c) {
     auto b = [](float v) {
@@ -44,7 +58,7 @@ SDL_Color toSdlColor(const Color& c) {
 void drawTexturedQuad(SDL_Renderer* r, const TextureRef& ref, const Quad& q, UnitRect part,
                       const Color& tint) {
     const SDL_Color col = toSdlColor(tint);
-    if (col.a == 0 || !ref.texture)
+    if (col.a == 0 || !ref.texture || !drawable(q))
         return;
     auto modulate = [&](SDL_Texture* t, SDL_Color c) {
         SDL_SetTextureColorMod(t, c.r, c.g, c.b);
@@ -131,14 +145,14 @@ void drawTexturedQuad(SDL_Renderer* r, const TextureRef& ref, const Quad& q, Uni
 }
 
 void fillQuad(SDL_Renderer* r, const Quad& q, const Color& color) {
-    if (toSdlColor(color).a == 0)
+    if (toSdlColor(color).a == 0 || !drawable(q))
         return;
     geometry(r, nullptr, q, {}, color);
 }
 
 void fillRect(SDL_Renderer* r, const SDL_FRect& rect, const Color& color) {
     const SDL_Color c = toSdlColor(color);
-    if (c.a == 0)
+    if (c.a == 0 || !drawable(rectQuadOf(rect)))
         return;
     // Opaque fills need no blending, which the software renderer does per pixel.
     SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

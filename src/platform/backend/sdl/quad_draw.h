@@ -13,6 +13,10 @@ namespace engine::sdl {
 
 SDL_Color toSdlColor(const Color& c);
 
+// A point a frame can show: finite and within a range whole-pixel maths
+// handles (something thrown a billion units away is simply not drawn).
+bool drawablePoint(SDL_FPoint p);
+
 // Part of a texture in unit coordinates, v up: (0,0) is the bottom-left texel
 // corner, (1,1) the top-right.
 struct UnitRect {

@@ -179,10 +179,10 @@ void WorldPainter::drawLine(const View& v, const LineRenderer& line) {
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
         const SDL_FPoint a = v.worldToOutput(pts[i]), b = v.worldToOutput(pts[i + 1]);
         const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-        if (len == 0)
+        const float wa = widthAt(i) / 2, wb = widthAt(i + 1) / 2;
+        if (len == 0 || !drawablePoint(a) || !drawablePoint(b) || !(wa < 1e6f) || !(wb < 1e6f))
             continue;
         const float nx = -dy / len, ny = dx / len;
-        const float wa = widthAt(i) / 2, wb = widthAt(i + 1) / 2;
         const Color ca = colorAt(i), cb = colorAt(i + 1);
         const int i0 = vertex({a.x + nx * wa, a.y + ny * wa}, ca);
         const int i1 = vertex({a.x - nx * wa, a.y - ny * wa}, ca);
@@ -194,9 +194,9 @@ void WorldPainter::drawLine(const View& v, const LineRenderer& line) {
     constexpr int kJointSides = 12;
     for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
         const float r = widthAt(i) / 2;
-        if (r < 1)
-            continue;
         const SDL_FPoint c = v.worldToOutput(pts[i]);
+        if (!(r >= 1 && r < 1e6f) || !drawablePoint(c))
+            continue;
         const Color col = colorAt(i);
         const int centre = vertex(c, col);
         for (int k = 0; k < kJointSides; ++k) {
@@ -224,6 +224,8 @@ void WorldPainter::drawParticles(const View& v, const ParticleSystem& system) {
             continue;
         const float r = std::max(1.0f, std::abs(p.size) * v.worldPixelsPerUnit / 2);
         const SDL_FPoint c = v.worldToOutput(p.position);
+        if (!drawablePoint(c) || !(r < 1e6f))
+            continue;
         const int centre = static_cast<int>(verts.size());
         verts.push_back({c, col, {0, 0}});
         for (int k = 0; k < kSides; ++k) {

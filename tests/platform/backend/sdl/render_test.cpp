@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -319,6 +320,19 @@ TEST_F(RenderTest, PictureOfAShownFrameDoesNotRunTheOverlayHooksAgain) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(pixel(50, 750), rgb(kWhite));
+}
+
+TEST_F(RenderTest, PropsBeyondAnyReachAreLeftOutAndTheRestIsDrawn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    sprite("lost", square(kRed), {nan, 0});
+    sprite("far", square(kRed, {1e9f, 1e9f}), {1e12f, -1e12f});
+    auto& line = world.createObject("scribble").addComponent<LineRenderer>();
+    line.positions = {{0, 0, 0}, {nan, 1, 0}, {1e30f, 0, 0}, {1, 1, 0}};
+    line.startWidth = line.endWidth = 1e20f;
+    sprite("kept", square(kBlue), {2, 2});
+    draw();
+    EXPECT_EQ(at(2, 2), rgb(kBlue));
+    EXPECT_EQ(at(-3, -3), rgb(kBackground));
 }
 
 TEST_F(RenderTest, SameFrameGivesTheSamePixels) {
