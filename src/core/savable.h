@@ -4,8 +4,8 @@
 // Those components derive from these bases instead of engine::Component, so
 // the saver finds them by type (findObjectsOfType works through the base) and
 // its configured lists refer to them without knowing the concrete classes.
-// The header depends on the engine only, so it can move next to the
-// components it describes without changing them.
+// It lives in core, below both the components that derive from it and the
+// saver that uses it.
 #pragma once
 
 #include "platform/component.h"

@@ -22,7 +22,7 @@
 #include "persistence/nrbf/file_system.h"
 #include "persistence/nrbf/save_file_store.h"
 #include "persistence/persistence_types.h"
-#include "persistence/savable.h"
+#include "core/savable.h"
 #include "persistence/state_saver_and_loader.h"
 #include "platform/app_services.h"
 #include "platform/camera.h"
