@@ -14,6 +14,8 @@
 
 #include "core/animation_calls.h"
 #include "core/interactable.h"
+
+#include "core/height_order.h"
 #include "core/item_mover.h"
 #include "core/main_script.h"
 #include "core/placing_object_data.h"
@@ -32,26 +34,6 @@ constexpr float kFall = 0.5f;
 constexpr float kOccupied = 100;  // score of a point taken by another prop
 constexpr float kGroundReach = 100;
 constexpr engine::Vec2 kDown{0, -1};
-
-// Toward zero, saturating, NaN as 0: a prop thrown far off the room still
-// gets a defined order.
-long long truncated(float v) {
-    if (!(v == v))
-        return 0;
-    constexpr float kLimit = 1e15f;
-    if (v > kLimit)
-        v = kLimit;
-    if (v < -kLimit)
-        v = -kLimit;
-    return static_cast<long long>(v);
-}
-
-int heightOrder(float maxHeightFromCenter, float y) {
-    long long order = std::llabs(truncated(maxHeightFromCenter * 100.0f) - truncated(y * 100.0f));
-    if (order > std::numeric_limits<int>::max())
-        order = std::numeric_limits<int>::max();
-    return static_cast<int>(order);
-}
 
 }  // namespace
 

@@ -11,18 +11,6 @@ namespace lantern {
 
 namespace {
 
-std::int64_t truncated(float v) {
-    // Far beyond any room; keeps the conversion defined for any float.
-    constexpr float kLimit = 1e15f;
-    if (!std::isfinite(v))
-        return v < 0 ? static_cast<std::int64_t>(-kLimit) : static_cast<std::int64_t>(kLimit);
-    if (v > kLimit)
-        v = kLimit;
-    if (v < -kLimit)
-        v = -kLimit;
-    return static_cast<std::int64_t>(std::trunc(v));
-}
-
 // Depth first, stopping at the first match: a save asks this of every listed
 // prop in the frame of a door press.
 template <class R>
@@ -53,11 +41,6 @@ int clampToInt(std::int64_t value) {
     if (value < std::numeric_limits<int>::min())
         return std::numeric_limits<int>::min();
     return static_cast<int>(value);
-}
-
-int heightOrder(float maxHeightFromCenter, float y) {
-    const std::int64_t d = truncated(maxHeightFromCenter * 100.0f) - truncated(y * 100.0f);
-    return clampToInt(d < 0 ? -d : d);
 }
 
 std::string drawnLayerOf(const engine::GameObject& object) {

@@ -1,5 +1,5 @@
-// Depth sorting as the room saver needs it: the height order of a first
-// visit and the sorting layer an object is saved with.
+// Depth sorting as the room saver needs it: the sorting layer an object is
+// saved with (the height order itself is core's heightOrder).
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,6 @@ class GameObject;
 }
 
 namespace lantern {
-
-// |trunc(maxHeightFromCenter × 100) − trunc(y × 100)|, cut toward zero; a
-// value beyond what an int holds (or a non-finite height) saturates.
-int heightOrder(float maxHeightFromCenter, float y);
 
 // `value` limited to the range of int.
 int clampToInt(std::int64_t value);

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "core/height_order.h"
 #include "core/main_script.h"
 #include "persistence/nrbf/save_file_store.h"
 #include "persistence/room_sorting.h"
