@@ -1,11 +1,18 @@
 #include "game_types.h"
 
+#include "activities/rocket/rocket_types.h"
+#include "characters/character_types.h"
+#include "core/core_types.h"
+#include "persistence/persistence_types.h"
 #include "platform/type_registry.h"
+#include "services/service_types.h"
 
-// The one place where the game modules (core, characters, persistence,
-// shell, activities, services) hand their component types to the runner:
-// each adds a call to its own register function here as it lands, in
-// dependency order, so scenes can name its components.
+// The one place where the game modules hand their component types to the
+// runner, in dependency order, so scenes can name their components.
 void registerGameTypes(engine::TypeRegistry& registry) {
-    (void)registry;
+    lantern::registerCoreTypes(registry);
+    lantern::registerCharacterTypes(registry);
+    lantern::registerPersistenceTypes(registry);
+    lantern::registerServiceTypes(registry);
+    lantern::registerRocketTypes(registry);
 }

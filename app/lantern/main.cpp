@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_services.h"
 #include "headless_host.h"
 #include "platform/backend/sdl/screenshot.h"
 #include "platform/script.h"
@@ -151,7 +152,7 @@ std::filesystem::path contentFolder(const Options& o) {
 // the window host goes headless by itself when there is no display.
 std::unique_ptr<Host> chooseHost(const Options& o, HeadlessPlan plan, const SessionSetup& setup,
                                  bool chatty) {
-    if (o.headless || !o.script.empty())
+    if (o.headless || !o.script.empty())  // keep in step with `windowed` in main
         return std::make_unique<HeadlessHost>(std::move(plan));
     engine::sdl::DesktopOptions d;
     if (o.dtGiven)
@@ -202,6 +203,9 @@ int main(int argc, char** argv) {
     }
 
     Session session;
+    const bool windowed = !o.headless && o.script.empty();
+    if (windowed)
+        useDesktopServices(session.world());
     SessionSetup setup;
     setup.content = contentFolder(o);
     if (o.dataDir)

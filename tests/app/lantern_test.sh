@@ -42,7 +42,7 @@ deterministic)
     grep -qF '"frame": 53,' "$work/a.json" || die "the script's length is not 53 frames"
     ;;
 not_headless)
-    "$lantern" --data-dir "$work/data" --frames 1 | grep -q "running headless" ||
+    SDL_VIDEODRIVER=offscreen "$lantern" --data-dir "$work/data" --frames 1 | grep -q "running headless" ||
         die "a run without --headless does not say it runs headless"
     ;;
 bad_arguments)
