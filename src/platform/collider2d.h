@@ -95,6 +95,8 @@ class Collider2D : public Component {
     std::string problem_;           // last logged shape problem
     std::uint64_t order_ = 0;       // position in hierarchy order at the last sync
     bool queued_ = false;           // waiting in the physics' rebuild list
+    std::size_t slot_ = 0;          // index in the physics' collider list
+    std::size_t queueSlot_ = 0;     // index in its rebuild list while queued
 };
 
 class BoxCollider2D : public Collider2D {

@@ -103,6 +103,8 @@ Physics2D::Physics2D(World& world)
 
 Physics2D::~Physics2D() {
     for (Collider2D* c : colliders_) {
+        if (!c)
+            continue;
         c->physics_ = nullptr;
         c->body_ = nullptr;
         c->fixture_ = nullptr;
@@ -119,25 +121,48 @@ void Physics2D::add(Collider2D& c) {
     c.fixture_ = nullptr;
     c.mirrored_.count = 0;
     c.configuredCount_ = -1;
+    c.slot_ = colliders_.size();
     colliders_.push_back(&c);
     orderStale_ = true;
 }
 
+// Leaves a hole in each list instead of closing the gap, so tearing down a
+// scene costs one step per collider; the holes are closed up in list order
+// (which fixes the order of shape reports in the log) at the next sync, or
+// here once they outnumber the colliders.
 void Physics2D::remove(Collider2D& c) {
     if (c.body_)
         mirror_->DestroyBody(c.body_);
     c.body_ = nullptr;
     c.fixture_ = nullptr;
-    std::erase(colliders_, &c);
-    if (c.queued_)
-        std::erase(queued_, &c);
+    if (c.slot_ < colliders_.size() && colliders_[c.slot_] == &c) {
+        colliders_[c.slot_] = nullptr;
+        ++holes_;
+    }
+    if (c.queued_ && c.queueSlot_ < queued_.size() && queued_[c.queueSlot_] == &c)
+        queued_[c.queueSlot_] = nullptr;
     c.queued_ = false;
+    if (!syncing_ && holes_ > colliders_.size() / 2)
+        closeHoles();
+}
+
+void Physics2D::closeHoles() {
+    std::size_t kept = 0;
+    for (Collider2D* c : colliders_) {
+        if (!c)
+            continue;
+        c->slot_ = kept;
+        colliders_[kept++] = c;
+    }
+    colliders_.resize(kept);
+    holes_ = 0;
 }
 
 void Physics2D::queueRebuild(Collider2D& c) {
     if (c.queued_ || c.physics_ != this)
         return;
     c.queued_ = true;
+    c.queueSlot_ = queued_.size();
     queued_.push_back(&c);
 }
 
@@ -149,23 +174,32 @@ void Physics2D::syncTransforms() {
 }
 
 void Physics2D::sync() {
+    if (holes_)
+        closeHoles();
+    syncing_ = true;
     if (Transform::epoch() != syncedEpoch_ || orderStale_) {
         assignHierarchyOrder();
         hasExtent_ = false;
-        for (Collider2D* c : colliders_)
-            rebuild(*c);
+        for (std::size_t i = 0; i < colliders_.size(); ++i)
+            if (Collider2D* c = colliders_[i])
+                rebuild(*c);
         for (Collider2D* c : queued_)
-            c->queued_ = false;
+            if (c)
+                c->queued_ = false;
         queued_.clear();
         syncedEpoch_ = Transform::epoch();
         orderStale_ = false;
         ++fullSyncs_;
     } else if (!queued_.empty()) {
-        for (Collider2D* c : std::exchange(queued_, {})) {
-            c->queued_ = false;
-            rebuild(*c);
+        for (std::size_t i = 0; i < queued_.size(); ++i) {
+            if (Collider2D* c = queued_[i]) {
+                c->queued_ = false;
+                rebuild(*c);
+            }
         }
+        queued_.clear();
     }
+    syncing_ = false;
     if (treeMoved_) {
         // Static bodies never collide, but every moved proxy waits in the
         // broad phase's move list until a step clears it; a step of zero time

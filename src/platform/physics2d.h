@@ -71,7 +71,7 @@ class Physics2D {
     void syncTransforms();
     // Mirror passes over all colliders so far (for tests and benchmarks).
     std::uint64_t fullSyncCount() const { return fullSyncs_; }
-    std::size_t colliderCount() const { return colliders_.size(); }
+    std::size_t colliderCount() const { return colliders_.size() - holes_; }
 
     // Frame step 5: press on the front-most collider under the pointer, drag
     // every following frame while held, release when the pointer comes up
@@ -87,6 +87,7 @@ class Physics2D {
 
   private:
     void sync();
+    void closeHoles();
     void rebuild(Collider2D& c);
     void mirror(Collider2D& c, const WorldOutline& outline);
     void assignHierarchyOrder();
@@ -95,8 +96,10 @@ class Physics2D {
 
     World& world_;
     std::unique_ptr<b2World> mirror_;
-    std::vector<Collider2D*> colliders_;
-    std::vector<Collider2D*> queued_;
+    std::vector<Collider2D*> colliders_;  // in the order they joined; null: removed
+    std::size_t holes_ = 0;               // nulls in colliders_
+    std::vector<Collider2D*> queued_;     // null: removed while waiting
+    bool syncing_ = false;                // colliders_ is being walked
     std::uint64_t syncedEpoch_ = 0;
     bool orderStale_ = true;
     bool treeMoved_ = false;

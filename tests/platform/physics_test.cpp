@@ -16,6 +16,8 @@ namespace engine {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 class PhysicsTest : public ::testing::Test {
@@ -348,6 +350,50 @@ TEST_F(PhysicsTest, DestroyedCollidersLeaveTheMirror) {
     world.destroy(c.gameObject());
     EXPECT_THAT(names(physics().overlapCircleAll({0, 0}, 1)), ElementsAre("stays"));
     EXPECT_EQ(physics().colliderCount(), 1u);
+}
+
+// Removal leaves holes that are closed later; whatever the moment of the
+// removal, queries, counts and the order of reports stay as if the collider
+// had never been there.
+TEST_F(PhysicsTest, RemovalsAtAnyMomentKeepQueriesCountsAndOrder) {
+    std::vector<BoxCollider2D*> boxes;
+    for (int i = 0; i < 30; ++i)
+        boxes.push_back(&box("b" + std::to_string(i), {0, 0, 0}));
+    physics().syncTransforms();
+    std::vector<std::string> kept;
+    for (int i = 0; i < 30; ++i) {
+        if (i % 3) {
+            kept.push_back("b" + std::to_string(i));
+            continue;
+        }
+        if (i % 2)
+            boxes[i]->shapeChanged();  // gone while waiting for its rebuild
+        world.destroy(boxes[i]->gameObject());
+    }
+    box("late", {0, 0, 0});
+    kept.push_back("late");
+    EXPECT_EQ(physics().colliderCount(), kept.size());
+    EXPECT_THAT(names(physics().overlapCircleAll({0, 0}, 0.1f)), ElementsAreArray(kept));
+
+    // Most of the rest at once: the holes outnumber the colliders mid-way.
+    for (int i = 1; i < 28; ++i)
+        if (i % 3)
+            world.destroy(boxes[i]->gameObject());
+    EXPECT_EQ(physics().colliderCount(), 3u);
+    EXPECT_THAT(names(physics().overlapCircleAll({0, 0}, 0.1f)), ElementsAre("b28", "b29", "late"));
+
+    // Shape problems found in one pass are logged in the order the colliders
+    // joined, with a hole among them.
+    world.events().clear();
+    box("flat1", {0, 0, 0}, {0, 1});
+    auto& fine = box("fine", {0, 0, 0});
+    box("flat2", {0, 0, 0}, {0, 1});
+    box("flat3", {0, 0, 0}, {0, 1});
+    world.destroy(fine.gameObject());
+    physics().syncTransforms();
+    EXPECT_THAT(logLines(), ElementsAre(HasSubstr("\"flat1\""), HasSubstr("\"flat2\""),
+                                        HasSubstr("\"flat3\"")));
+    EXPECT_EQ(physics().colliderCount(), 6u);
 }
 
 }  // namespace
