@@ -1,9 +1,10 @@
 #include "platform/scene_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <set>
 #include <sstream>
+#include <utility>
 
 #include "platform/asset.h"
 #include "platform/layers.h"
@@ -46,6 +47,11 @@ std::string parseReason(const std::string& what) {
         if (colon != std::string::npos)
             return what.substr(colon + 2);
     }
+    if (!what.empty() && what.front() == '[') {
+        auto close = what.find("] ");
+        if (close != std::string::npos)
+            return what.substr(close + 2);
+    }
     return what;
 }
 
@@ -64,12 +70,154 @@ bool readVec3(const Json& j, float z, Vec3& out) {
     return true;
 }
 
+// Builds the document as the library's own reader does (a repeated key keeps
+// its first place and takes the later value) and notes every key an object
+// already holds. The object being filled answers that itself, so the check
+// costs no lookup of its own.
+class JsonReader {
+  public:
+    struct Repeat {
+        std::size_t ordinal;  // among all keys of the text, in reading order
+        std::string key;
+    };
+
+    explicit JsonReader(Json& root) : root_(root) {}
+
+    bool null() { return value(nullptr); }
+    bool boolean(bool v) { return value(v); }
+    bool number_integer(Json::number_integer_t v) { return value(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return value(v); }
+    bool number_float(Json::number_float_t v, const std::string&) { return value(v); }
+    bool string(std::string& v) { return value(std::move(v)); }
+    bool binary(Json::binary_t& v) { return value(std::move(v)); }
+    bool start_object(std::size_t) {
+        open_.push_back(place(Json::value_t::object));
+        return true;
+    }
+    bool key(std::string& k) {
+        auto& fields = open_.back()->get_ref<Json::object_t&>();
+        // Growing one at a time from empty would copy every key again at each
+        // step (the keys are const); most objects here have two to five.
+        if (fields.size() == fields.capacity())
+            fields.reserve(std::max<std::size_t>(4, 2 * fields.size()));
+        auto [it, added] = fields.emplace(k, nullptr);
+        if (!added)
+            repeats_.push_back({keys_, k});
+        slot_ = &it->second;
+        ++keys_;
+        return true;
+    }
+    bool end_object() {
+        open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        open_.push_back(place(Json::value_t::array));
+        return true;
+    }
+    bool end_array() {
+        open_.pop_back();
+        return true;
+    }
+    // Syntax errors, and numbers too large for a double: both stop the read.
+    template <class Exception>
+    bool parse_error(std::size_t byte, const std::string&, const Exception& e) {
+        failed_ = true;
+        errorByte_ = byte > 0 ? byte - 1 : 0;
+        errorReason_ = parseReason(e.what());
+        return false;
+    }
+
+    bool failed() const { return failed_; }
+    std::size_t errorByte() const { return errorByte_; }
+    const std::string& errorReason() const { return errorReason_; }
+    const std::vector<Repeat>& repeatedKeys() const { return repeats_; }
+
+  private:
+    template <class V>
+    bool value(V&& v) {
+        place(std::forward<V>(v));
+        return true;
+    }
+    template <class V>
+    Json* place(V&& v) {
+        if (open_.empty()) {
+            root_ = Json(std::forward<V>(v));
+            return &root_;
+        }
+        Json& parent = *open_.back();
+        if (parent.is_array()) {
+            auto& items = parent.get_ref<Json::array_t&>();
+            items.emplace_back(std::forward<V>(v));
+            return &items.back();
+        }
+        *slot_ = Json(std::forward<V>(v));
+        return slot_;
+    }
+
+    Json& root_;
+    std::vector<Json*> open_;  // the arrays and objects being filled, innermost last
+    Json* slot_ = nullptr;     // the value of the key just read
+    std::size_t keys_ = 0;
+    std::vector<Repeat> repeats_;
+    bool failed_ = false;
+    std::size_t errorByte_ = 0;
+    std::string errorReason_;
+};
+
+// Past blanks and comments from `i`.
+std::size_t skipBlank(std::string_view text, std::size_t i) {
+    while (i < text.size()) {
+        const char ch = text[i];
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
+            ++i;
+        } else if (text.substr(i, 2) == "//") {
+            i = text.find('\n', i);
+        } else if (text.substr(i, 2) == "/*") {
+            i = text.find("*/", i + 2);
+            i = i == std::string_view::npos ? i : i + 2;
+        } else {
+            break;
+        }
+    }
+    return std::min(i, text.size());
+}
+
+// Where the keys with the given ordinals (ascending) start, in text the
+// reader took without a syntax error. Only files with repeated keys pay for
+// this second pass; the reader itself does not track positions.
+std::vector<std::size_t> keyOffsets(std::string_view text,
+                                    const std::vector<std::size_t>& ordinals) {
+    std::vector<std::size_t> out;
+    std::size_t keys = 0;
+    std::size_t i = skipBlank(text, 0);
+    while (i < text.size() && out.size() < ordinals.size()) {
+        if (text[i] != '"') {
+            i = skipBlank(text, i + 1);
+            continue;
+        }
+        const std::size_t start = i;
+        for (++i; i < text.size() && text[i] != '"'; ++i)
+            if (text[i] == '\\')
+                ++i;
+        i = skipBlank(text, i + 1);
+        if (i < text.size() && text[i] == ':' && keys++ == ordinals[out.size()])
+            out.push_back(start);
+    }
+    out.resize(ordinals.size(), text.size());
+    return out;
+}
+
+// Error locations are only put together when there is an error to report:
+// a clean file of a few thousand objects would otherwise spend a good part of
+// its reading time on texts nobody sees.
 class Parser {
   public:
     Parser(const std::string& file, const TypeRegistry& types, LoadErrors& errors)
         : file_(file), types_(types), errors_(errors) {}
 
-    void scene(const Json& doc, SceneDescription& out) {
+    // Takes the component fields out of `doc` instead of copying them.
+    void scene(Json& doc, SceneDescription& out) {
         if (!doc.is_object()) {
             error("", "expected an object with \"objects\", got " + describeJson(doc));
             return;
@@ -93,136 +241,140 @@ class Parser {
         if (errors_.size() < kMaxErrors)
             errors_.push_back(file_ + ": " + (where.empty() ? "" : where + ": ") + what);
     }
+    static std::string at(const std::string& path) { return "object " + inQuotes(path); }
 
-    void objects(const Json& list, const std::string& parentPath,
-                 std::vector<SceneObjectSpec>& out) {
+    void objects(Json& list, const std::string& parentPath, std::vector<SceneObjectSpec>& out) {
+        out.reserve(out.size() + list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
-            SceneObjectSpec spec;
+            SceneObjectSpec& spec = out.emplace_back();
             object(list[i], parentPath, i, spec);
-            out.push_back(std::move(spec));
         }
     }
 
-    void object(const Json& j, const std::string& parentPath, std::size_t index,
-                SceneObjectSpec& spec) {
+    void object(Json& j, const std::string& parentPath, std::size_t index, SceneObjectSpec& spec) {
         const std::string prefix = parentPath.empty() ? "" : parentPath + "/";
-        std::string path = prefix + "#" + std::to_string(index + 1);
+        std::string path;
         if (!j.is_object()) {
-            error("object " + inQuotes(path), "expected an object, got " + describeJson(j));
+            error(at(prefix + "#" + std::to_string(index + 1)),
+                  "expected an object, got " + describeJson(j));
             return;
         }
         auto name = j.find("name");
         if (name == j.end() || !name->is_string()) {
-            error("object " + inQuotes(path), "needs a \"name\" text");
+            path = prefix + "#" + std::to_string(index + 1);
+            error(at(path), "needs a \"name\" text");
         } else {
-            spec.name = name->get<std::string>();
+            spec.name = name->get_ref<const std::string&>();
             path = prefix + spec.name;
         }
-        const std::string where = "object " + inQuotes(path);
         for (auto& [key, value] : j.items()) {
             if (key == "name") {
                 continue;
             } else if (key == "tag") {
                 if (value.is_string())
-                    spec.tag = value.get<std::string>();
+                    spec.tag = value.get_ref<const std::string&>();
                 else
-                    error(where, "\"tag\" must be a text, got " + describeJson(value));
+                    error(at(path), "\"tag\" must be a text, got " + describeJson(value));
             } else if (key == "layer") {
-                layer(value, where, spec);
+                layer(value, path, spec);
             } else if (key == "active") {
                 if (value.is_boolean())
                     spec.active = value.get<bool>();
                 else
-                    error(where, "\"active\" must be true or false, got " + describeJson(value));
+                    error(at(path), "\"active\" must be true or false, got " + describeJson(value));
             } else if (key == "transform") {
-                transform(value, where, spec);
+                transform(value, path, spec);
             } else if (key == "components") {
-                components(value, where, spec);
+                components(value, path, spec);
             } else if (key == "children") {
                 if (value.is_array())
                     objects(value, path, spec.children);
                 else
-                    error(where, "\"children\" must be a list, got " + describeJson(value));
+                    error(at(path), "\"children\" must be a list, got " + describeJson(value));
             } else {
-                error(where, "unknown key " + inQuotes(key));
+                error(at(path), "unknown key " + inQuotes(key));
             }
         }
     }
 
-    void layer(const Json& value, const std::string& where, SceneObjectSpec& spec) {
+    void layer(const Json& value, const std::string& path, SceneObjectSpec& spec) {
         if (value.is_string()) {
-            int l = Layers::nameToLayer(value.get<std::string>());
+            int l = Layers::nameToLayer(value.get_ref<const std::string&>());
             if (l < 0)
-                error(where, "unknown layer " + describeJson(value));
+                error(at(path), "unknown layer " + describeJson(value));
             else
                 spec.layer = l;
         } else if (value.is_number_integer() && value.get<long long>() >= 0 &&
                    value.get<long long>() < Layers::kCount) {
             spec.layer = value.get<int>();
         } else {
-            error(where, "\"layer\" must be a layer name or 0 to 31, got " + describeJson(value));
+            error(at(path),
+                  "\"layer\" must be a layer name or 0 to 31, got " + describeJson(value));
         }
     }
 
-    void transform(const Json& t, const std::string& where, SceneObjectSpec& spec) {
+    void transform(const Json& t, const std::string& path, SceneObjectSpec& spec) {
         if (!t.is_object()) {
-            error(where, "\"transform\" must be an object, got " + describeJson(t));
+            error(at(path), "\"transform\" must be an object, got " + describeJson(t));
             return;
         }
         for (auto& [key, value] : t.items()) {
-            const std::string field = where + ": transform " + inQuotes(key);
+            auto field = [&] { return at(path) + ": transform " + inQuotes(key); };
             if (key == "position") {
                 if (!readVec3(value, 0, spec.position))
-                    error(field, "expected [x, y] or [x, y, z], got " + describeJson(value));
+                    error(field(), "expected [x, y] or [x, y, z], got " + describeJson(value));
             } else if (key == "rotation") {
                 if (finite(value)) {
                     spec.rotation = {0, 0, value.get<float>()};
                 } else if (!value.is_array() || value.size() != 3 ||
                            !readVec3(value, 0, spec.rotation)) {
-                    error(field, "expected degrees about z or [x, y, z] degrees, got " +
-                                     describeJson(value));
+                    error(field(), "expected degrees about z or [x, y, z] degrees, got " +
+                                       describeJson(value));
                 }
             } else if (key == "scale") {
                 if (!readVec3(value, 1, spec.scale))
-                    error(field, "expected [x, y] or [x, y, z], got " + describeJson(value));
+                    error(field(), "expected [x, y] or [x, y, z], got " + describeJson(value));
             } else {
-                error(where, "unknown transform key " + inQuotes(key) +
-                                 " (expected position, rotation, scale)");
+                error(at(path), "unknown transform key " + inQuotes(key) +
+                                    " (expected position, rotation, scale)");
             }
         }
     }
 
-    void components(const Json& list, const std::string& where, SceneObjectSpec& spec) {
+    void components(Json& list, const std::string& path, SceneObjectSpec& spec) {
         if (!list.is_array()) {
-            error(where, "\"components\" must be a list, got " + describeJson(list));
+            error(at(path), "\"components\" must be a list, got " + describeJson(list));
             return;
         }
+        spec.components.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const Json& c = list[i];
-            std::string label = "component #" + std::to_string(i + 1);
+            Json& c = list[i];
+            auto numbered = [&] { return at(path) + ": component #" + std::to_string(i + 1); };
             if (!c.is_object()) {
-                error(where + ": " + label, "expected an object, got " + describeJson(c));
+                error(numbered(), "expected an object, got " + describeJson(c));
                 continue;
             }
             auto type = c.find("type");
             if (type == c.end() || !type->is_string()) {
-                error(where + ": " + label, "needs a \"type\" text");
+                error(numbered(), "needs a \"type\" text");
                 continue;
             }
             ComponentSpec cs;
-            const std::string typeName = type->get<std::string>();
-            label = "component " + inQuotes(typeName);
+            const std::string& typeName = type->get_ref<const std::string&>();
             cs.type = types_.find(typeName);
             if (!cs.type) {
-                error(where + ": " + label, "unknown component type");
+                error(at(path) + ": component " + inQuotes(typeName), "unknown component type");
                 continue;
             }
             for (auto& made : spec.components)
                 if (made.type == cs.type)
                     ++cs.sameTypeIndex;
-            if (cs.sameTypeIndex > 0)
-                label += " #" + std::to_string(cs.sameTypeIndex + 1);
-            const std::string cwhere = where + ": " + label;
+            auto named = [&] {
+                std::string where = at(path) + ": component " + inQuotes(typeName);
+                if (cs.sameTypeIndex > 0)
+                    where += " #" + std::to_string(cs.sameTypeIndex + 1);
+                return where;
+            };
             for (auto& [key, value] : c.items()) {
                 if (key == "type") {
                     continue;
@@ -230,19 +382,19 @@ class Parser {
                     if (value.is_boolean())
                         cs.enabled = value.get<bool>();
                     else
-                        error(cwhere,
+                        error(named(),
                               "\"enabled\" must be true or false, got " + describeJson(value));
                 } else if (key == "fields") {
                     if (!value.is_object()) {
-                        error(cwhere, "\"fields\" must be an object, got " + describeJson(value));
+                        error(named(), "\"fields\" must be an object, got " + describeJson(value));
                         continue;
                     }
                     for (auto& [fname, fvalue] : value.items())
                         if (!cs.type->findField(fname))
-                            error(cwhere + ": field " + inQuotes(fname), "unknown field");
-                    cs.fields = value;
+                            error(named() + ": field " + inQuotes(fname), "unknown field");
+                    cs.fields = std::move(value);
                 } else {
-                    error(cwhere,
+                    error(named(),
                           "unknown key " + inQuotes(key) + " (expected type, enabled, fields)");
                 }
             }
@@ -392,27 +544,24 @@ class Builder {
 }  // namespace
 
 LoadErrors parseJsonText(std::string_view text, const std::string& file, Json& out) {
+    Json doc;
+    JsonReader reader(doc);
+    Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::json::input_format_t::json, true,
+                    true);
+    if (reader.failed())
+        return {file + ": " + linePosition(text, reader.errorByte()) + ": " + reader.errorReason()};
     LoadErrors errors;
-    std::vector<std::set<std::string>> open;
-    Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start) {
-            open.emplace_back();
-        } else if (event == Json::parse_event_t::object_end) {
-            if (!open.empty())
-                open.pop_back();
-        } else if (event == Json::parse_event_t::key && !open.empty()) {
-            std::string key = parsed.get<std::string>();
-            if (!open.back().insert(key).second && errors.size() < kMaxErrors)
-                errors.push_back(file + ": key " + inQuotes(key) + " appears twice in one object");
-        }
-        return true;
-    };
-    try {
-        out = Json::parse(text.begin(), text.end(), noteKeys, true, true);
-    } catch (const Json::parse_error& e) {
-        std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        return {file + ": " + linePosition(text, at) + ": " + parseReason(e.what())};
+    const auto& repeats = reader.repeatedKeys();
+    if (!repeats.empty()) {
+        std::vector<std::size_t> ordinals;
+        for (std::size_t i = 0; i < repeats.size() && i < kMaxErrors; ++i)
+            ordinals.push_back(repeats[i].ordinal);
+        const std::vector<std::size_t> at = keyOffsets(text, ordinals);
+        for (std::size_t i = 0; i < ordinals.size(); ++i)
+            errors.push_back(file + ": " + linePosition(text, at[i]) + ": key " +
+                             inQuotes(repeats[i].key) + " appears twice in one object");
     }
+    out = std::move(doc);
     return errors;
 }
 
@@ -483,7 +632,8 @@ void activateScene(World& world, const std::vector<std::uint64_t>& roots) {
     // enable may rely on any object's awake (a published instance, say).
     std::vector<GameObject*> live;
     for (auto id : roots)
-        if (GameObject* o = world.object(id); o && !o->destroyed()) live.push_back(o);
+        if (GameObject* o = world.object(id); o && !o->destroyed())
+            live.push_back(o);
     world.activateRoots(live);
 }
 

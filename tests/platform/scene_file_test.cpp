@@ -252,6 +252,46 @@ TEST_F(SceneFileTest, BuildRemovesEverythingItMadeWhenAFieldFails) {
     EXPECT_THAT(trace, ElementsAre("later.awake", "later.enable"));
 }
 
+// --- the JSON reader every data file goes through ----------------------------
+
+TEST(JsonTextTest, TakesCommentsAndKeepsFileOrder) {
+    Json doc;
+    ASSERT_THAT(parseJsonText("// a room\n{\"b\": 1, /* why */ \"a\" /* here too */ : "
+                              "[2, {\"b\": 3, \"a\": \"x\"}]}",
+                              "f.json", doc),
+                IsEmpty());
+    // The same key in another object is fine.
+    EXPECT_EQ(doc.dump(), R"({"b":1,"a":[2,{"b":3,"a":"x"}]})");
+}
+
+TEST(JsonTextTest, FaultsNameTheirSpot) {
+    struct Row {
+        const char* text;
+        std::vector<std::string> errors;
+    } rows[] = {
+        {"{\"a\": 1,\n  \"b\": {\"a\": 2, \"a\": 3},\n  \"a\": 4}",
+         {"f.json: line 2, column 17: key \"a\" appears twice in one object",
+          "f.json: line 3, column 3: key \"a\" appears twice in one object"}},
+        // Quotes inside keys and comments do not throw the count off.
+        {R"({"a\"": 1, /* "a\"": */ "a\"": 2})",
+         {"f.json: line 1, column 25: key \"a\"\" appears twice in one object"}},
+        {"{\"a\": 1, // \"a\": no\n \"a\": 2}",
+         {"f.json: line 2, column 2: key \"a\" appears twice in one object"}},
+        // A syntax error after a repeated key is the only thing reported.
+        {"{\"a\": 1, \"a\": 2,}", {"f.json: line 1, column 17: syntax error"}},
+        {"{\"a\": [1e999]}", {"f.json: line 1, column 12: number overflow parsing '1e999'"}},
+        {"{\"a\": 1} x", {"f.json: line 1, column 10: syntax error"}},
+        {"", {"f.json: line 1, column 1: syntax error"}},
+    };
+    for (const Row& row : rows) {
+        Json doc;
+        auto errors = parseJsonText(row.text, "f.json", doc);
+        ASSERT_EQ(errors.size(), row.errors.size()) << row.text;
+        for (std::size_t i = 0; i < errors.size(); ++i)
+            EXPECT_THAT(errors[i], testing::StartsWith(row.errors[i])) << row.text;
+    }
+}
+
 // --- asset files -------------------------------------------------------------
 
 TEST(AssetFileTest, ReadsSpritesClipsAndAnimations) {
