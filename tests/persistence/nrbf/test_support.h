@@ -1,4 +1,6 @@
 #pragma once
+
+#include <ostream>
 // Helpers for the save-file tests: deterministic random records, and a byte builder
 // for writing streams by hand, including the many legal shapes other writers produce.
 
@@ -62,6 +64,11 @@ struct Variant {
     bool extraMember = false;  // a member the reader does not know
     std::string ns;            // namespace before the class names
 };
+
+// Test lists show the variant by name, not as raw bytes.
+inline void PrintTo(const Variant& v, std::ostream* os) {
+    *os << v.name;
+}
 
 std::vector<uint8_t> writeVariant(const MyLevelData& data, const Variant& variant);
 
