@@ -1,8 +1,11 @@
 // Sprites: a picture with a size in world units and a pivot. Until real art
 // exists every sprite has a procedural look (shapes, colours, a label) that
-// the desktop backend rasterises once; a sprite may instead name a PNG file.
+// the desktop backend rasterises once; a sprite may instead name a PNG file
+// or carry pixels made at run time (a downloaded picture).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,14 @@ class Sprite : public Asset {
     std::string label;                // short text drawn on top, may be empty
     Color labelColor{0.1f, 0.1f, 0.1f, 1};
     std::string imageFile;  // PNG under the content folder; overrides shapes
+    // RGBA8 pixels, pixelWidth * pixelHeight * 4 bytes, top row first, straight
+    // alpha; override imageFile and shapes. Shared, so a sprite costs no copy
+    // of a picture someone else keeps; a new picture needs a new buffer (the
+    // backend keys its textures on the buffer, never on its contents).
+    // Pixels that do not fill their size exactly are reported once and the
+    // sprite is drawn as if it had none.
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels;
+    int pixelWidth = 0, pixelHeight = 0;
 };
 
 }  // namespace engine

@@ -24,6 +24,9 @@ WebRequestId Web::get(std::string url, const WebLimits& limits, Done done) {
     r.deadlineSeconds = limits.deadlineSeconds;
     r.maxRedirects = limits.maxRedirects;
     r.maxBodyBytes = limits.maxBodyBytes;
+    r.decodeImage = limits.decodeImage;
+    r.maxImageWidth = limits.maxImageWidth;
+    r.maxImageHeight = limits.maxImageHeight;
     WebRequestId id = client_->start(r);
     pending_.push_back({id, std::move(done)});
     return id;
@@ -89,6 +92,19 @@ WebRequestId FakeWebClient::start(const WebRequest& request) {
             run.response = WebResponse{};
             run.response.status = it->second.response.status;
             run.response.error = "body larger than " + std::to_string(request.maxBodyBytes);
+        }
+        // As the real client: a picture only for a request that asked for one
+        // and whose transfer succeeded.
+        if (!request.decodeImage || !run.response.ok) {
+            run.response.picture = nullptr;
+            run.response.imageError.clear();
+        }
+        const bool scriptedPicture = run.response.picture || !run.response.imageError.empty();
+        if (request.decodeImage && run.response.ok && !scriptedPicture) {
+            if (decoder_)
+                decoder_(request, run.response);
+            else
+                run.response.imageError = "no picture decoder installed";
         }
     } else if (hanging_.count(request.url)) {
         run.forever = true;

@@ -6,7 +6,11 @@
 //
 // FakeWebClient serves tests and headless runs: scripted answers per URL, an
 // optional delay in polls, and a record of what was asked. Unscripted URLs get
-// status 0, "network off".
+// status 0, "network off". A request that asks for its picture decoded gets
+// whatever the script says (a scripted `picture` or `imageError`), else what
+// the installed picture decoder makes of the body (the desktop decoder lives
+// with the desktop transport, so the fake does not decode by itself), else an
+// `imageError`.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +30,19 @@ struct WebLimits {
     double deadlineSeconds = 8.0;
     int maxRedirects = 3;
     std::size_t maxBodyBytes = 4 * 1024;
+    // Decode the body as a picture off the main thread (see WebRequest).
+    bool decodeImage = false;
+    int maxImageWidth = 4096, maxImageHeight = 4096;
     // A picture: the same deadlines, a larger body.
     static WebLimits image() {
         WebLimits l;
         l.maxBodyBytes = 2 * 1024 * 1024;
+        return l;
+    }
+    // A picture that arrives decoded.
+    static WebLimits decodedImage() {
+        WebLimits l = image();
+        l.decodeImage = true;
         return l;
     }
 };
@@ -78,6 +91,10 @@ class FakeWebClient final : public WebClient {
     void respondOk(const std::string& url, std::string body, int delayPolls = 0);
     // Requests that never finish (a server that hangs).
     void hang(const std::string& url);
+    // Fills `picture` or `imageError` of a successful answer to a request
+    // with decodeImage; runs when the request starts.
+    using PictureDecoder = std::function<void(const WebRequest&, WebResponse&)>;
+    void setPictureDecoder(PictureDecoder decoder) { decoder_ = std::move(decoder); }
 
     const std::vector<WebRequest>& requests() const { return requests_; }
 
@@ -95,6 +112,7 @@ class FakeWebClient final : public WebClient {
     std::map<std::string, bool> hanging_;
     std::map<WebRequestId, Running> running_;
     std::vector<WebRequest> requests_;
+    PictureDecoder decoder_;
     WebRequestId nextId_ = 1;
 };
 

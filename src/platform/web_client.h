@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +23,20 @@ struct WebRequest {
     double deadlineSeconds = 8.0;  // whole transfer, redirects included
     int maxRedirects = 3;
     std::size_t maxBodyBytes = 4 * 1024;
+    // The body is a picture: decode it where the transfer runs (a worker
+    // thread on the desktop), so the frame that receives it does not pay for
+    // it. The size in the file's header is checked against the limits before
+    // any pixel is decoded; a client refuses limits outside 1..kMostImageSide.
+    bool decodeImage = false;
+    int maxImageWidth = 4096, maxImageHeight = 4096;
+    static constexpr int kMostImageSide = 16384;
+};
+
+// RGBA8 pixels of a decoded picture.
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, top row first
 };
 
 struct WebResponse {
@@ -28,6 +44,11 @@ struct WebResponse {
     int status = 0;     // HTTP status, 0 when no answer arrived
     std::string body;   // bytes as received (may be binary)
     std::string error;  // why it failed, for the log; empty when ok
+    // Only for a request with decodeImage whose transfer succeeded: the
+    // picture, or (picture null) why it was refused. `ok` speaks of the
+    // transfer alone.
+    std::shared_ptr<const DecodedPicture> picture;
+    std::string imageError;
 };
 
 using WebRequestId = std::uint64_t;
