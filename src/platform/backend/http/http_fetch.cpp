@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/backend/http/http_url.h"
+#include "platform/backend/http/image_decode.h"
 
 namespace engine::http {
 
@@ -212,6 +213,10 @@ bool validLimits(const WebRequest& request, std::string* error) {
     }
     if (request.maxRedirects < 0) {
         return bad("maxRedirects must not be negative");
+    }
+    // Refused before anything is sent: the download would be wasted.
+    if (request.decodeImage && !validPictureLimits(request, error)) {
+        return false;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/http/http_fetch.h"
+#include "platform/backend/http/image_decode.h"
 
 namespace engine {
 
@@ -30,12 +31,16 @@ struct Job {
 };
 
 // A request that has not been handed to its worker's end yet. `answered`
-// means the watchdog already gave the caller its failure.
+// means the watchdog already gave the caller its failure. `decoding`: the
+// body arrived in time and its picture is being decoded; the deadline bounds
+// the network, and the decode is bounded by the picture limits, so the
+// watchdog leaves it be rather than throw a finished download away.
 struct Tracked {
     Clock::time_point deadline;
     double deadlineSeconds = 0;
     std::shared_ptr<TransferControl> control;
     bool answered = false;
+    bool decoding = false;
 };
 
 }  // namespace
@@ -72,7 +77,17 @@ void HttpWebClient::State::workerLoop() {
         lock.unlock();
         WebResponse response = http::fetch(job.request, job.deadline, *job.control);
         lock.lock();
-        if (auto it = tracked.find(job.id); it != tracked.end()) {
+        auto it = tracked.find(job.id);
+        if (it != tracked.end() && !it->second.answered && job.request.decodeImage && response.ok) {
+            // Decoded here, so the frame that receives the picture only
+            // takes it; a 1024 x 768 picture would cost that frame ~10 ms.
+            it->second.decoding = true;
+            lock.unlock();
+            decodeResponsePicture(job.request, response);
+            lock.lock();
+            it = tracked.find(job.id);
+        }
+        if (it != tracked.end()) {
             if (!it->second.answered) {
                 finished[job.id] = std::move(response);
             }
@@ -89,6 +104,9 @@ void HttpWebClient::State::watchdogLoop() {
         std::optional<Clock::time_point> wake;
         const auto wakeBy = [&](Clock::time_point t) { wake = wake ? std::min(*wake, t) : t; };
         for (auto& [id, t] : tracked) {
+            if (t.decoding) {
+                continue;
+            }
             if (t.deadline > now) {
                 wakeBy(t.deadline);
                 continue;

@@ -67,4 +67,38 @@ DecodedImage decodeImage(std::string_view bytes, ImageLimits limits) {
     return image;
 }
 
+bool validPictureLimits(const WebRequest& request, std::string* error) {
+    const auto inRange = [](int side) { return side >= 1 && side <= WebRequest::kMostImageSide; };
+    if (inRange(request.maxImageWidth) && inRange(request.maxImageHeight)) {
+        return true;
+    }
+    if (error) {
+        *error = "invalid picture limit: maxImageWidth and maxImageHeight must be in 1.." +
+                 std::to_string(WebRequest::kMostImageSide);
+    }
+    return false;
+}
+
+void decodeResponsePicture(const WebRequest& request, WebResponse& response) {
+    if (!request.decodeImage || !response.ok) {
+        return;
+    }
+    response.picture = nullptr;
+    response.imageError.clear();
+    if (!validPictureLimits(request, &response.imageError)) {
+        return;
+    }
+    DecodedImage image =
+        decodeImage(response.body, ImageLimits{request.maxImageWidth, request.maxImageHeight});
+    if (!image.ok) {
+        response.imageError = std::move(image.error);
+        return;
+    }
+    auto picture = std::make_shared<DecodedPicture>();
+    picture->width = image.width;
+    picture->height = image.height;
+    picture->rgba = std::move(image.rgba);
+    response.picture = std::move(picture);
+}
+
 }  // namespace engine

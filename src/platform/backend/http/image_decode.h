@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/web_client.h"
+
 namespace engine {
 
 struct ImageLimits {
@@ -25,5 +27,15 @@ struct DecodedImage {
 // Any format the decoder knows (PNG, JPEG, GIF's first frame, BMP, ...). The
 // size is read from the file's header and checked against `limits` first.
 DecodedImage decodeImage(std::string_view bytes, ImageLimits limits = {});
+
+// Whether a request's picture limits lie in 1..WebRequest::kMostImageSide
+// (a limit past any real picture would let a small file claim gigabytes).
+bool validPictureLimits(const WebRequest& request, std::string* error);
+
+// For a request with decodeImage whose transfer succeeded: the body decoded
+// into `response.picture`, or why not in `response.imageError`. Any other
+// response is left alone. Safe on any thread; HttpWebClient runs it on its
+// workers, and tests hand it to FakeWebClient::setPictureDecoder.
+void decodeResponsePicture(const WebRequest& request, WebResponse& response);
 
 }  // namespace engine
