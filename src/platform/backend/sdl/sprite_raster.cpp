@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "platform/backend/sdl/font_cache.h"
@@ -369,6 +371,39 @@ SDL_Surface* loadSpriteImage(const Sprite& sprite, const std::string& contentRoo
     SDL_FreeSurface(loaded);
     if (!converted)
         error = "cannot convert sprite image " + path + ": " + SDL_GetError();
+    return converted;
+}
+
+SDL_Surface* spritePixelsSurface(const Sprite& sprite, std::string& error) {
+    const int w = sprite.pixelWidth, h = sprite.pixelHeight;
+    const std::string size = std::to_string(w) + " x " + std::to_string(h);
+    if (!sprite.pixels) {
+        error = "sprite has no pixels";
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) {
+        error = "sprite pixels of " + size + " (each side must be 1.." +
+                std::to_string(kMaxTextureSide) + ")";
+        return nullptr;
+    }
+    const std::size_t want = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    if (sprite.pixels->size() != want) {
+        error = "sprite pixels hold " + std::to_string(sprite.pixels->size()) + " bytes, not the " +
+                std::to_string(want) + " of " + size;
+        return nullptr;
+    }
+    // SDL only reads from a surface it converts; the cast does not let it
+    // write into the shared pixels.
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(sprite.pixels->data()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!view) {
+        error = std::string("cannot wrap sprite pixels: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(view);
+    if (!converted)
+        error = std::string("cannot convert sprite pixels: ") + SDL_GetError();
     return converted;
 }
 

@@ -1,7 +1,7 @@
 // A sprite's look as pixels: the procedural shapes (with their fill and
-// outline colours and the optional label) drawn anti-aliased, or the PNG the
-// sprite names. Surfaces are ARGB8888 with straight (not premultiplied) alpha;
-// the texture's top row is the sprite's top edge.
+// outline colours and the optional label) drawn anti-aliased, the PNG the
+// sprite names, or the pixels it carries. Surfaces are ARGB8888 with straight (not premultiplied)
+// alpha; the texture's top row is the sprite's top edge.
 #pragma once
 
 #include <SDL.h>
@@ -41,5 +41,10 @@ SDL_Surface* turnedCopy(SDL_Surface* straight, const SDL_Rect& part, int width, 
 // nullptr and says why in `error`.
 SDL_Surface* loadSpriteImage(const Sprite& sprite, const std::string& contentRoot,
                              std::string& error);
+
+// `sprite.pixels` (RGBA8, top row first) as ARGB8888. On failure (no pixels,
+// a size they do not fill exactly, a side over kMaxTextureSide) returns
+// nullptr and says why in `error`.
+SDL_Surface* spritePixelsSurface(const Sprite& sprite, std::string& error);
 
 }  // namespace engine::sdl

@@ -46,8 +46,10 @@ void release(SpriteTexture& t) {
         SDL_FreeSurface(t.surface);
     t = {};
 }
-// Pictures from files are drawn at their own resolution: one entry each.
+// Pictures from files and sprites' own pixels are drawn at their own
+// resolution: one entry each.
 constexpr int kImageStep = -1;
+constexpr int kPixelsStep = -2;
 
 int stepIndex(float pixelsPerUnit) {
     const float clamped = std::clamp(std::isfinite(pixelsPerUnit) ? pixelsPerUnit : kMinDensity,
@@ -69,18 +71,35 @@ SpriteTextures::~SpriteTextures() {
         release(e.texture);
 }
 
+bool SpriteTextures::samePixels(const Pixels& pixels, int w, int h, const Sprite& sprite) const {
+    // An expired buffer locks to null and so never matches a live one, even
+    // when a new buffer took its address.
+    return w == sprite.pixelWidth && h == sprite.pixelHeight && sprite.pixels &&
+           pixels.lock() == sprite.pixels;
+}
+
 SpriteTexture* SpriteTextures::get(const std::shared_ptr<const Sprite>& sprite,
                                    float pixelsPerUnit) {
     if (!sprite)
         return nullptr;
+    auto badPixels = badPixels_.find(sprite.get());
+    const bool pixelsKnownBad = badPixels != badPixels_.end() &&
+                                badPixels->second.sprite.lock() == sprite &&
+                                samePixels(badPixels->second.pixels, badPixels->second.pixelWidth,
+                                           badPixels->second.pixelHeight, *sprite);
+    const bool fromPixels = sprite->pixels && !pixelsKnownBad;
     auto bad = badImages_.find(sprite.get());
     const bool knownBad = bad != badImages_.end() && bad->second.lock() == sprite;
-    const bool fromFile = !sprite->imageFile.empty() && !knownBad;
-    const auto key = std::make_pair(sprite.get(), fromFile ? kImageStep : stepIndex(pixelsPerUnit));
+    const bool fromFile = !fromPixels && !sprite->imageFile.empty() && !knownBad;
+    const int step = fromPixels ? kPixelsStep : fromFile ? kImageStep : stepIndex(pixelsPerUnit);
+    const auto key = std::make_pair(sprite.get(), step);
     auto it = entries_.find(key);
     if (it != entries_.end()) {
-        // The address may have been reused by a new sprite since.
-        if (it->second.sprite.lock() == sprite) {
+        // The address may have been reused by a new sprite since, and a
+        // sprite's pixels may have been swapped for a new picture.
+        const Entry& e = it->second;
+        if (e.sprite.lock() == sprite &&
+            (!fromPixels || samePixels(e.pixels, e.pixelWidth, e.pixelHeight, *sprite))) {
             it->second.lastUsed = frame_;
             return it->second.texture.texture ? &it->second.texture : nullptr;
         }
@@ -89,7 +108,17 @@ SpriteTexture* SpriteTextures::get(const std::shared_ptr<const Sprite>& sprite,
     }
 
     SDL_Surface* surface = nullptr;
-    if (fromFile) {
+    if (fromPixels) {
+        std::string error;
+        surface = spritePixelsSurface(*sprite, error);
+        if (!surface) {
+            badPixels_[sprite.get()] = {sprite, sprite->pixels, sprite->pixelWidth,
+                                        sprite->pixelHeight};
+            problems_.push_back("Sprite \"" + sprite->name + "\": " + error +
+                                "; drawn without them");
+            return get(sprite, pixelsPerUnit);
+        }
+    } else if (fromFile) {
         std::string error;
         surface = loadSpriteImage(*sprite, contentRoot_, error);
         if (!surface) {
@@ -103,6 +132,11 @@ SpriteTexture* SpriteTextures::get(const std::shared_ptr<const Sprite>& sprite,
     }
     Entry e;
     e.sprite = sprite;
+    if (fromPixels) {
+        e.pixels = sprite->pixels;
+        e.pixelWidth = sprite->pixelWidth;
+        e.pixelHeight = sprite->pixelHeight;
+    }
     e.lastUsed = frame_;
     if (surface) {
         e.texture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -122,8 +156,12 @@ void SpriteTextures::endFrame() {
     ++frame_;
     copiedTexels_ = 0;
     std::erase_if(badImages_, [](const auto& kv) { return kv.second.expired(); });
+    std::erase_if(badPixels_, [](const auto& kv) { return kv.second.sprite.expired(); });
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.sprite.expired() || frame_ - it->second.lastUsed > kKeepFrames) {
+        // A picture whose buffer is gone was replaced: its copy goes now,
+        // not after the usual wait.
+        const bool replaced = it->first.second == kPixelsStep && it->second.pixels.expired();
+        if (it->second.sprite.expired() || replaced || frame_ - it->second.lastUsed > kKeepFrames) {
             release(it->second.texture);
             it = entries_.erase(it);
         } else {

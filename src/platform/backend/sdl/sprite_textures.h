@@ -2,7 +2,9 @@
 // pixel density and kept while they are drawn. Densities come in steps of a
 // quarter, so a prop that grows while dragged is re-drawn only a few times.
 // Assets are immutable, so a sprite's texture never goes stale; entries of
-// sprites that no one holds any more are dropped.
+// sprites that no one holds any more are dropped. A sprite's own pixels are
+// keyed on their buffer as well, so a sprite handed a new picture (or a new
+// sprite at a freed one's address) never shows the old one.
 #pragma once
 
 #include <SDL.h>
@@ -49,8 +51,10 @@ class SpriteTextures {
 
     // The texture for drawing `sprite` at about `pixelsPerUnit` screen pixels
     // per world unit, or nullptr when nothing can be made of it. A sprite
-    // naming a PNG uses the picture at its own resolution; one that cannot
-    // be loaded is reported once and drawn from its shapes instead.
+    // carrying pixels, or else naming a PNG, uses that picture at its own
+    // resolution; pixels that do not fit their size are reported once and
+    // the sprite drawn as if it had none, and a PNG that cannot be loaded is
+    // reported once and the sprite drawn from its shapes.
     SpriteTexture* get(const std::shared_ptr<const Sprite>& sprite, float pixelsPerUnit);
 
     // `part` of the picture (texels) resampled to exactly width × height and
@@ -85,16 +89,26 @@ class SpriteTextures {
     static float densityStep(float pixelsPerUnit);
 
   private:
+    using Pixels = std::weak_ptr<const std::vector<std::uint8_t>>;
     struct Entry {
         std::weak_ptr<const Sprite> sprite;
+        Pixels pixels;  // the buffer a pixel entry was made from
+        int pixelWidth = 0, pixelHeight = 0;
         SpriteTexture texture;
         std::uint64_t lastUsed = 0;
     };
+    struct BadPixels {
+        std::weak_ptr<const Sprite> sprite;
+        Pixels pixels;
+        int pixelWidth = 0, pixelHeight = 0;
+    };
+    bool samePixels(const Pixels& pixels, int w, int h, const Sprite& sprite) const;
     SDL_Renderer* renderer_;
     FontCache& fonts_;
     std::string contentRoot_;
     std::map<std::pair<const Sprite*, int>, Entry> entries_;
     std::map<const Sprite*, std::weak_ptr<const Sprite>> badImages_;
+    std::map<const Sprite*, BadPixels> badPixels_;
     std::vector<std::string> problems_;
     std::uint64_t frame_ = 0;
     long copiedTexels_ = 0;  // exact-size copies made this frame
