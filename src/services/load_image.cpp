@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/app_services.h"
-#include "platform/backend/http/image_decode.h"
 #include "platform/handle.h"
 #include "platform/url_opener.h"
 #include "platform/world.h"
@@ -66,35 +65,38 @@ void LoadImage::requestPicture(const std::string& base) {
     WebUrl = addressOf(base, kPicturePath);
     // A blank stand-in until the picture arrives; only a decoded picture
     // replaces the global one.
-    tex = std::make_shared<Texture>();
-    tex->width = 4;
-    tex->height = 4;
-    tex->rgba.assign(4 * 4 * 4, 0);
+    auto blank = std::make_shared<Texture>();
+    blank->width = 4;
+    blank->height = 4;
+    blank->rgba.assign(4 * 4 * 4, 0);
+    tex = std::move(blank);
     engine::Ref<LoadImage> self(this);
-    Link =
-        world().app().web().get(WebUrl, limits(kPictureCap), [self](const engine::WebResponse& r) {
-            LoadImage* me = self.get();
-            if (!me || me->destroyed())
-                return;
-            me->Link = 0;
-            engine::World& w = me->world();
-            if (!r.ok) {
-                w.log("house ad: picture request failed: " + engine::printable(r.error));
-                return;
-            }
-            engine::DecodedImage image = engine::decodeImage(r.body);
-            if (!image.ok) {
-                w.log("house ad: picture refused: " + engine::printable(image.error));
-                return;
-            }
-            auto t = std::make_shared<Texture>();
-            t->width = image.width;
-            t->height = image.height;
-            t->rgba = std::move(image.rgba);
-            me->tex = t;
-            GameManager::Instance().texture = std::move(t);
-            Analytics::LogEvent("Image is Loaded", "Image is Loaded", 1);
-        });
+    engine::WebLimits picture = limits(kPictureCap);
+    picture.decodeImage = true;
+    picture.maxImageWidth = kLargestPictureSide;
+    picture.maxImageHeight = kLargestPictureSide;
+    Link = world().app().web().get(WebUrl, picture, [self](const engine::WebResponse& r) {
+        LoadImage* me = self.get();
+        if (!me || me->destroyed())
+            return;
+        me->Link = 0;
+        engine::World& w = me->world();
+        if (!r.ok) {
+            w.log("house ad: picture request failed: " + engine::printable(r.error));
+            return;
+        }
+        // Decoded by the client off the main thread; this frame only
+        // takes the pixels.
+        if (!r.picture) {
+            w.log("house ad: picture refused: " + engine::printable(r.imageError.empty()
+                                                                        ? "no picture in the answer"
+                                                                        : r.imageError));
+            return;
+        }
+        me->tex = r.picture;
+        GameManager::Instance().texture = r.picture;
+        Analytics::LogEvent("Image is Loaded", "Image is Loaded", 1);
+    });
 }
 
 void LoadImage::requestLink(const std::string& base) {

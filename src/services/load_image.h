@@ -4,9 +4,10 @@
 // The three requests run side by side on the web client (off the main
 // thread on the desktop); their answers are applied on the main thread when
 // the frame loop polls. Each request has a connect timeout, a deadline and a
-// body cap. Anything that fails or is refused (an error status, a picture
-// that does not decode or is too large, a link we could never open) leaves
-// the previous answer in place and writes a log line.
+// body cap. The picture is decoded by the web client where the transfer runs,
+// so the frame it arrives in only takes the pixels. Anything that fails or is refused (an error
+// status, a picture that does not decode or is too large, a link we could never open) leaves the
+// previous answer in place and writes a log line.
 #pragma once
 
 #include <memory>
@@ -25,6 +26,9 @@ class LoadImage : public engine::Component {
     static constexpr const char* kStatusPath = "/zobra-ads/api/getAdStatus?id=1";
     static constexpr std::size_t kPictureCap = 2 * 1024 * 1024;
     static constexpr std::size_t kTextCap = 4 * 1024;
+    // Read from the picture's header and refused above this before any pixel
+    // is decoded.
+    static constexpr int kLargestPictureSide = 4096;
     static constexpr float kLongestWaitSeconds = 10;
 
     // Scheme, host and port of the house-ad server ("http://ads.example:8080").
@@ -33,9 +37,9 @@ class LoadImage : public engine::Component {
     float connectTimeoutSeconds = 3;
     float deadlineSeconds = 5;
 
-    std::string WebUrl;             // the picture's address
-    std::shared_ptr<Texture> tex;   // receives the picture
-    engine::WebRequestId Link = 0;  // the picture's request while it runs
+    std::string WebUrl;                  // the picture's address
+    std::shared_ptr<const Texture> tex;  // receives the picture
+    engine::WebRequestId Link = 0;       // the picture's request while it runs
 
     void start() override;
     void onDestroy() override;

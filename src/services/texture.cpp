@@ -10,6 +10,17 @@ std::shared_ptr<const TextureSprite> spriteFromTexture(std::shared_ptr<const Tex
         s->size = {texture->width / TextureSprite::kPixelsPerUnit,
                    texture->height / TextureSprite::kPixelsPerUnit};
     s->pivot = pivot;
+    const bool whole = texture && texture->width > 0 && texture->height > 0 &&
+                       texture->rgba.size() == static_cast<std::size_t>(texture->width) *
+                                                   static_cast<std::size_t>(texture->height) * 4;
+    if (whole) {
+        // Shares the texture's pixels and keeps the texture alive with them.
+        s->pixels = std::shared_ptr<const std::vector<std::uint8_t>>(texture, &texture->rgba);
+        s->pixelWidth = texture->width;
+        s->pixelHeight = texture->height;
+        s->texture = std::move(texture);
+        return s;
+    }
     engine::SpriteShape face;
     face.kind = engine::SpriteShape::Kind::Rect;
     face.fill = {0.95f, 0.92f, 0.8f, 1};

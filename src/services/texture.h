@@ -2,22 +2,20 @@
 // shows it on a UI image.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "platform/sprite.h"
+#include "platform/web_client.h"
 
 namespace lantern {
 
-struct Texture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, top row first
-};
+// The web client's decoded picture as it is, so the one that arrives is kept
+// and shown without a copy of its pixels.
+using Texture = engine::DecodedPicture;
 
-// A sprite cut from a whole texture. Until the renderer draws pixels from
-// memory it shows a labelled stand-in of the picture's shape.
+// A sprite cut from a whole texture, drawing the texture's own pixels (shared
+// with it, not copied). A texture whose pixels do not fill its size (or none)
+// gets a labelled stand-in of its shape instead.
 class TextureSprite : public engine::Sprite {
   public:
     static constexpr float kPixelsPerUnit = 100;
