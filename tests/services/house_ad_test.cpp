@@ -190,7 +190,16 @@ TEST_F(HouseAdTest, DecisionFollowsTheExactAnswers) {
         const bool fellBack = std::count(analytics.begin(), analytics.end(),
                                          "design Ad is not come:Ad is not come:1") == 1;
         EXPECT_EQ(fellBack, !c.shown);
-        EXPECT_EQ(scene.dialog->getComponent<engine::Image>()->sprite != nullptr, c.shown);
+        const auto& sprite = scene.dialog->getComponent<engine::Image>()->sprite;
+        ASSERT_EQ(sprite != nullptr, c.shown);
+        if (c.shown) {
+            // The downloaded pixels themselves, not a stand-in or a copy.
+            const auto& texture = GameManager::Instance().texture;
+            EXPECT_EQ(sprite->pixels.get(), &texture->rgba);
+            EXPECT_EQ(sprite->pixelWidth, 2);
+            EXPECT_EQ(sprite->pixelHeight, 2);
+            EXPECT_TRUE(sprite->shapes.empty());
+        }
     }
 }
 

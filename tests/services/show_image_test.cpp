@@ -63,6 +63,9 @@ TEST_F(ShowImageTest, SlidesInOverTheDimmedBackdropAndFreezesTheGame) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->size, (engine::Vec2{6.4f, 4.8f}));
     EXPECT_EQ(sprite->pivot, (engine::Vec2{0, 0}));
+    EXPECT_EQ(sprite->pixels.get(), &GameManager::Instance().texture->rgba);
+    EXPECT_EQ(sprite->pixelWidth, 640);
+    EXPECT_EQ(sprite->pixelHeight, 480);
 
     run(0.2);
     EXPECT_FLOAT_EQ(dialogX(), ShowImage::kHiddenPosition.x);  // still waiting
@@ -81,6 +84,20 @@ TEST_F(ShowImageTest, SlidesInOverTheDimmedBackdropAndFreezesTheGame) {
     run(5);
     EXPECT_FLOAT_EQ(dialogX(), 0);
     EXPECT_EQ(scene.backdrop->color, ShowImage::kDimmed);
+}
+
+TEST_F(ShowImageTest, PictureWhosePixelsDoNotFillItsSizeShowsTheStandIn) {
+    auto odd = std::make_shared<Texture>();
+    odd->width = 640;
+    odd->height = 480;
+    odd->rgba.assign(16, 255);
+    GameManager::Instance().texture = odd;
+    scene.offer->showimage();
+    auto sprite = scene.dialog->getComponent<engine::Image>()->sprite;
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->pixels, nullptr);
+    EXPECT_FALSE(sprite->shapes.empty());
+    EXPECT_EQ(sprite->size, (engine::Vec2{6.4f, 4.8f}));
 }
 
 TEST_F(ShowImageTest, CloseAndInstallUnfreezeSlideOutAndHandOver) {
