@@ -358,6 +358,9 @@ void World::clearScene() {
             doomed.push_back(&t->gameObject());
     for (GameObject* o : doomed)
         o->destroyed_ = true;
+    // Unlink them all in one pass, so each destruction below does not search
+    // the root list again (that made clearing quadratic in the roots).
+    std::erase_if(roots_, [](Transform* t) { return !t->gameObject().persistent_; });
     for (GameObject* o : doomed)
         destroyNow(*o);
     flushDestroyed();
