@@ -1,4 +1,5 @@
 #include "platform/asset_files.h"
+#include "platform/quoting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +12,6 @@
 namespace engine {
 
 namespace {
-
-std::string inQuotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out.append(s);
-    out += '"';
-    return out;
-}
 
 // Collects the errors of one asset; every reader says which field it is at.
 class Reader {

@@ -1,4 +1,5 @@
 #include "platform/scene_file.h"
+#include "platform/quoting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,15 +17,6 @@ namespace {
 
 // Enough to fix a file in one go without flooding the log.
 constexpr std::size_t kMaxErrors = 50;
-
-std::string inQuotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out.append(s);
-    out += '"';
-    return out;
-}
 
 std::string linePosition(std::string_view text, std::size_t byte) {
     std::size_t line = 1, column = 1;

@@ -1,4 +1,5 @@
 #include "platform/scene_manager.h"
+#include "platform/quoting.h"
 
 #include <algorithm>
 
@@ -8,15 +9,6 @@
 namespace engine {
 
 namespace {
-
-std::string inQuotes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    out += '"';
-    out.append(s);
-    out += '"';
-    return out;
-}
 
 LoadErrors readBuildList(const std::filesystem::path& file, std::vector<std::string>& out) {
     const std::string shown = "build.json";
