@@ -63,14 +63,8 @@ void Interactable::start() {
     else if (auto* mesh = gameObject().getComponentInChildren<engine::SkinnedSpriteMesh>(false))
         boundsArea = mesh->bounds().size.x;
 
-    if (isLoopType) {
-        gameObject().addComponent<engine::AudioSource>();
-        auto* source = gameObject().getComponent<engine::AudioSource>();
-        source->playOnAwake = false;
-        source->loop = true;
-        source->setVolume(ClipVolume);
-        myAudioSource = source;
-    }
+    if (isLoopType)
+        myAudioSource = addLoopingSource(gameObject(), ClipVolume);
 }
 
 void Interactable::reportSceneProblems() {

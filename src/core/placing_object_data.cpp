@@ -1,4 +1,5 @@
 #include "core/placing_object_data.h"
+#include "core/sound_manager.h"
 
 #include "platform/world.h"
 
@@ -48,14 +49,8 @@ void PlacingObjectData::start() {
         collider->isTrigger = true;
         myCollider2D = collider;
     }
-    if (isLoopType) {
-        gameObject().addComponent<engine::AudioSource>();
-        auto* source = gameObject().getComponent<engine::AudioSource>();
-        source->playOnAwake = false;
-        source->loop = true;
-        source->setVolume(ClipVolume);
-        myAudioSource = source;
-    }
+    if (isLoopType)
+        myAudioSource = addLoopingSource(gameObject(), ClipVolume);
 }
 
 }  // namespace lantern

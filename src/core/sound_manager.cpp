@@ -4,6 +4,15 @@
 
 namespace lantern {
 
+engine::AudioSource* addLoopingSource(engine::GameObject& object, float volume) {
+    object.addComponent<engine::AudioSource>();
+    auto* source = object.getComponent<engine::AudioSource>();
+    source->playOnAwake = false;
+    source->loop = true;
+    source->setVolume(volume);
+    return source;
+}
+
 void SoundManager::awake() {
     instance = this;
 }

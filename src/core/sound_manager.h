@@ -7,9 +7,16 @@
 #include "platform/audio_clip.h"
 #include "platform/audio_source.h"
 #include "platform/component.h"
+#include "platform/game_object.h"
 #include "platform/handle.h"
 
 namespace lantern {
+
+// Gives `object` a looping source for landing sounds, as props and areas with
+// a loop flag do before their first frame: a new source is added, and the
+// object's first source is the one set up (not playing on creation, looping,
+// at `volume`) and returned.
+engine::AudioSource* addLoopingSource(engine::GameObject& object, float volume);
 
 class SoundManager : public engine::Component {
   public:
