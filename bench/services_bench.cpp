@@ -1,7 +1,8 @@
 // A frame must cost the same whether or not the house-ad requests are still
 // running: the transfers happen on the web client's workers, and the frame
-// only polls them. The picture is decoded on the main thread when it
-// arrives, so that one-off cost is measured too.
+// only polls them. The picture is decoded on those workers too; the frame in
+// which it arrives is measured against one that decodes it itself, as the
+// house ad once did.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stb_image_write.h>
@@ -18,6 +19,7 @@
 #include "platform/camera.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
+#include "services/game_manager.h"
 #include "services/load_image.h"
 #include "services/service_types.h"
 #include "services/show_image.h"
@@ -148,9 +150,8 @@ void BM_FrameRequestsDripFed(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameRequestsDripFed);
 
-// The one frame in which the picture arrives pays for decoding it.
-void BM_DecodeHouseAdPicture(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0));
+// A house-ad picture of w x (w * 3 / 4) as PNG bytes.
+std::string picturePng(int w) {
     const int h = w * 3 / 4;
     std::vector<unsigned char> px(static_cast<std::size_t>(w * h * 4));
     for (std::size_t i = 0; i < px.size(); ++i)
@@ -159,10 +160,137 @@ void BM_DecodeHouseAdPicture(benchmark::State& state) {
     stbi_write_png_to_func(
         [](void* c, void* d, int n) { static_cast<std::string*>(c)->append((const char*)d, n); },
         &png, w, h, 4, px.data(), w * 4);
+    return png;
+}
+
+// The decode alone, wherever it runs.
+void BM_DecodeHouseAdPicture(benchmark::State& state) {
+    const std::string png = picturePng(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(engine::decodeImage(png));
     state.counters["png_bytes"] = static_cast<double>(png.size());
 }
 BENCHMARK(BM_DecodeHouseAdPicture)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// Answers the three house-ad paths at once: the picture, a link, "true".
+class HouseAdServer {
+  public:
+    explicit HouseAdServer(std::string png) : png_(std::move(png)) {
+        server_.Get(R"(/zobra-ads/api/(\w+))",
+                    [this](const httplib::Request& q, httplib::Response& r) {
+                        const std::string what = q.matches[1];
+                        if (what == "getAdImg")
+                            r.set_content(png_, "image/png");
+                        else if (what == "getAdPs")
+                            r.set_content("https://example.test/other-game", "text/plain");
+                        else
+                            r.set_content("true", "text/plain");
+                    });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(1ms);
+    }
+    ~HouseAdServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    std::string png_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// Waits, untimed, until every request has finished on the client's workers,
+// so the next frame is the one in which the answers arrive.
+void awaitWorkers(engine::World& world) {
+    while (world.app().web().client().busy())
+        std::this_thread::sleep_for(100us);
+}
+
+// The frame in which a w x (w * 3 / 4) picture arrives, decoded there on the
+// main thread (the house ad before the client decoded pictures): the same
+// steps as its answer callback had then.
+void BM_PictureArrivalFrameDecodingOnTheMainThread(benchmark::State& state) {
+    const std::string png = picturePng(static_cast<int>(state.range(0)));
+    HouseAdServer server(png);
+    lantern::resetServiceClassWideState();
+    engine::World world;
+    world.app().setWebClient(std::make_unique<engine::HttpWebClient>());
+    buildScene(world, server.base());
+    engine::FrameInput in;
+    world.step(in);
+    const std::string url =
+        lantern::LoadImage::addressOf(server.base(), lantern::LoadImage::kPicturePath);
+    int arrived = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lantern::GameManager::Instance().texture = nullptr;
+        world.app().web().get(url, engine::WebLimits::image(), [&](const engine::WebResponse& r) {
+            engine::DecodedImage image = engine::decodeImage(r.body);
+            if (!image.ok)
+                return;
+            auto t = std::make_shared<lantern::Texture>();
+            t->width = image.width;
+            t->height = image.height;
+            t->rgba = std::move(image.rgba);
+            lantern::GameManager::Instance().texture = std::move(t);
+            ++arrived;
+        });
+        awaitWorkers(world);
+        state.ResumeTiming();
+        world.step(in);
+    }
+    if (arrived != static_cast<int>(state.iterations()))
+        state.SkipWithError("a picture did not arrive in its frame");
+    state.counters["png_bytes"] = static_cast<double>(png.size());
+}
+BENCHMARK(BM_PictureArrivalFrameDecodingOnTheMainThread)
+    ->Iterations(40)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond);
+
+// The frame in which the house ad's picture, link and status arrive, the
+// picture decoded by the web client's worker: what the game does now.
+void BM_PictureArrivalFrameDecodedByTheClient(benchmark::State& state) {
+    const std::string png = picturePng(static_cast<int>(state.range(0)));
+    HouseAdServer server(png);
+    lantern::resetServiceClassWideState();
+    engine::World world;
+    world.app().setWebClient(std::make_unique<engine::HttpWebClient>());
+    world.app().setInternetReachable(true);
+    buildScene(world, server.base());
+    engine::FrameInput in;
+    world.step(in);
+    awaitWorkers(world);
+    world.step(in);  // the scene's own downloader is done with
+    int arrived = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lantern::GameManager::Instance().texture = nullptr;
+        auto& load = world.createObject("Loader again").addComponent<lantern::LoadImage>();
+        load.serverBaseUrl = server.base();
+        world.step(in);  // starts the three requests
+        awaitWorkers(world);
+        state.ResumeTiming();
+        world.step(in);
+        state.PauseTiming();
+        if (lantern::GameManager::Instance().texture)
+            ++arrived;
+        world.destroy(load.gameObject());
+        world.step(in);
+        state.ResumeTiming();
+    }
+    if (arrived != static_cast<int>(state.iterations()))
+        state.SkipWithError("a picture did not arrive in its frame");
+    state.counters["png_bytes"] = static_cast<double>(png.size());
+}
+BENCHMARK(BM_PictureArrivalFrameDecodedByTheClient)
+    ->Arg(1024)
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
