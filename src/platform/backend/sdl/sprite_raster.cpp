@@ -238,6 +238,24 @@ void drawLabel(SDL_Surface* target, const Sprite& sprite, FontCache& fonts) {
 // textures are drawn with straight alpha, so divide it back out.
 void unpremultiply(SDL_Surface* s) {
     SDL_LockSurface(s);
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // The usual format, read straight from the bits: opaque pictures
+        // (the common case) then cost one compare a texel.
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x) {
+                const Uint32 v = row[x];
+                const Uint32 a = v >> 24;
+                if (a == 0 || a == 255)
+                    continue;
+                auto un = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+                row[x] = (a << 24) | (un((v >> 16) & 0xff) << 16) | (un((v >> 8) & 0xff) << 8) |
+                         un(v & 0xff);
+            }
+        }
+        SDL_UnlockSurface(s);
+        return;
+    }
     for (int y = 0; y < s->h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
@@ -256,6 +274,22 @@ void unpremultiply(SDL_Surface* s) {
 
 void premultiply(SDL_Surface* s) {
     SDL_LockSurface(s);
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x) {
+                const Uint32 v = row[x];
+                const Uint32 a = v >> 24;
+                if (a == 255)
+                    continue;
+                auto pre = [a](Uint32 c) { return (c * a + 127) / 255; };
+                row[x] = (a << 24) | (pre((v >> 16) & 0xff) << 16) | (pre((v >> 8) & 0xff) << 8) |
+                         pre(v & 0xff);
+            }
+        }
+        SDL_UnlockSurface(s);
+        return;
+    }
     for (int y = 0; y < s->h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
