@@ -62,12 +62,15 @@ class Collider2D : public Component {
     // order (at most kMaxCorners kept); returns how many are configured.
     int configuredWorldCorners(WorldOutline& out) const;
 
-    // Position in hierarchy order as of the last mirror sync (ties in query
-    // results are broken by it).
+    // A key that sorts colliders in hierarchy order as of the last mirror
+    // sync (ties in query results are broken by it). Only comparisons mean
+    // anything: keys are spread out so that a re-parented prop can be given
+    // one between its new neighbours without renumbering the rest.
     std::uint64_t hierarchyOrder() const { return order_; }
 
-    // Changing the shape fields from code takes effect at the next transform
-    // change anywhere; call this to make the next query see it at once.
+    // Changing the shape fields from code takes effect when this collider's
+    // transform (or an ancestor's) next changes; call this to make the next
+    // query see it at once.
     void shapeChanged();
 
     void engineAttach() override;
@@ -93,7 +96,8 @@ class Collider2D : public Component {
     WorldOutline configured_;       // configuredWorldCorners at the last rebuild
     int configuredCount_ = -1;      // -1: never built
     std::string problem_;           // last logged shape problem
-    std::uint64_t order_ = 0;       // position in hierarchy order at the last sync
+    std::uint64_t order_ = 0;       // hierarchy order key at the last sync
+    bool orderPending_ = false;     // order_ stale: waits for a new key in this sync
     bool queued_ = false;           // waiting in the physics' rebuild list
     std::size_t slot_ = 0;          // index in the physics' collider list
     std::size_t queueSlot_ = 0;     // index in its rebuild list while queued

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -99,7 +100,11 @@ bool inFront(const Collider2D& a, const Collider2D& b) {
 }  // namespace
 
 Physics2D::Physics2D(World& world)
-    : world_(world), mirror_(std::make_unique<b2World>(b2Vec2(0, 0))) {}
+    : world_(world), mirror_(std::make_unique<b2World>(b2Vec2(0, 0))) {
+    // Nothing here ever has a force on it; clearing them would walk every
+    // body at each step that clears the broad phase's move list.
+    mirror_->SetAutoClearForces(false);
+}
 
 Physics2D::~Physics2D() {
     for (Collider2D* c : colliders_) {
@@ -123,14 +128,21 @@ void Physics2D::add(Collider2D& c) {
     c.configuredCount_ = -1;
     c.slot_ = colliders_.size();
     colliders_.push_back(&c);
-    orderStale_ = true;
+    Transform& t = c.transform();
+    assert(t.colliders_ < UINT16_MAX && "more colliders on one object than counted");
+    ++t.colliders_;
+    t.notePending(Transform::kOrderPending);
+    queueRebuild(c);
 }
 
 // Leaves a hole in each list instead of closing the gap, so tearing down a
 // scene costs one step per collider; the holes are closed up in list order
 // (which fixes the order of shape reports in the log) at the next sync, or
-// here once they outnumber the colliders.
+// here once they outnumber the colliders. The order of the others stays as
+// it was, so their keys do too.
 void Physics2D::remove(Collider2D& c) {
+    if (touchesExtent(c.mirrored_))
+        extentStale_ = true;
     if (c.body_)
         mirror_->DestroyBody(c.body_);
     c.body_ = nullptr;
@@ -138,6 +150,7 @@ void Physics2D::remove(Collider2D& c) {
     if (c.slot_ < colliders_.size() && colliders_[c.slot_] == &c) {
         colliders_[c.slot_] = nullptr;
         ++holes_;
+        --c.transform().colliders_;
     }
     if (c.queued_ && c.queueSlot_ < queued_.size() && queued_[c.queueSlot_] == &c)
         queued_[c.queueSlot_] = nullptr;
@@ -166,39 +179,82 @@ void Physics2D::queueRebuild(Collider2D& c) {
     queued_.push_back(&c);
 }
 
+void Physics2D::notePending(Transform& t) {
+    t.pendingSlot_ = static_cast<std::uint32_t>(pending_.size());
+    pending_.push_back(&t);
+}
+
+void Physics2D::forgetPending(Transform& t) {
+    if (t.pendingSlot_ < pending_.size() && pending_[t.pendingSlot_] == &t)
+        pending_[t.pendingSlot_] = nullptr;
+}
+
+namespace {
+constexpr std::uint64_t kKeyRange = std::uint64_t{1} << 62;
+constexpr std::uint64_t kNoKeyAfter = std::numeric_limits<std::uint64_t>::max();
+
+// Found from the back: the transform just re-parented was appended there.
+std::size_t indexIn(const std::vector<Transform*>& list, const Transform& t) {
+    std::size_t i = list.size();
+    while (i-- > 0 && list[i] != &t) {
+    }
+    assert(i < list.size() && "a transform in the hierarchy is in its parent's list");
+    return i;
+}
+}  // namespace
+
+template <class F>
+void Physics2D::forEachCollider(Transform& root, F&& fn) {
+    if (root.colliders_)
+        for (auto& comp : root.gameObject().components())
+            if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->physics_ == this)
+                fn(*c);
+    for (Transform* ch : root.children_)
+        forEachCollider(*ch, fn);
+}
+
 // --- mirror ------------------------------------------------------------------
 
 void Physics2D::syncTransforms() {
-    orderStale_ = true;
-    sync();
+    if (holes_)
+        closeHoles();
+    syncing_ = true;
+    takePending();
+    assignHierarchyOrder();
+    hasExtent_ = false;
+    extentStale_ = false;
+    for (Collider2D* c : colliders_)
+        rebuild(*c);
+    for (Collider2D* c : queued_)
+        if (c)
+            c->queued_ = false;
+    queued_.clear();
+    ++fullSyncs_;
+    syncing_ = false;
+    if (treeMoved_) {
+        mirror_->Step(0, 0, 0);
+        treeMoved_ = false;
+    }
 }
 
 void Physics2D::sync() {
     if (holes_)
         closeHoles();
     syncing_ = true;
-    if (Transform::epoch() != syncedEpoch_ || orderStale_) {
+    if (!pending_.empty())
+        takePending();
+    if (orderStale_) {
         assignHierarchyOrder();
-        hasExtent_ = false;
-        for (std::size_t i = 0; i < colliders_.size(); ++i)
-            if (Collider2D* c = colliders_[i])
-                rebuild(*c);
-        for (Collider2D* c : queued_)
-            if (c)
-                c->queued_ = false;
-        queued_.clear();
-        syncedEpoch_ = Transform::epoch();
-        orderStale_ = false;
-        ++fullSyncs_;
-    } else if (!queued_.empty()) {
-        for (std::size_t i = 0; i < queued_.size(); ++i) {
-            if (Collider2D* c = queued_[i]) {
-                c->queued_ = false;
-                rebuild(*c);
+    } else {
+        for (Transform* root : rekeyRoots_)
+            if (!rekey(*root)) {
+                assignHierarchyOrder();  // a gap ran out
+                break;
             }
-        }
-        queued_.clear();
     }
+    rekeyRoots_.clear();
+    if (!queued_.empty())
+        rebuildQueued();
     syncing_ = false;
     if (treeMoved_) {
         // Static bodies never collide, but every moved proxy waits in the
@@ -209,18 +265,170 @@ void Physics2D::sync() {
     }
 }
 
+// Every collider under a moved transform may have moved with it; one under a
+// re-parented or reordered transform (or a new one) needs a new order key.
+// Writes during this walk cannot happen: nothing here touches a transform.
+void Physics2D::takePending() {
+    std::size_t reordered = 0;
+    for (Transform* t : pending_) {
+        if (!t)
+            continue;
+        const std::uint8_t bits = t->pending_;
+        t->pending_ = 0;
+        const bool moved = (bits & Transform::kPlacementPending) != 0;
+        const bool reorder = (bits & Transform::kOrderPending) != 0 && !orderStale_;
+        if (reorder) {
+            rekeyRoots_.push_back(t);
+            ++reordered;
+        }
+        if (moved || reorder)
+            forEachCollider(*t, [&](Collider2D& c) {
+                if (moved)
+                    queueRebuild(c);
+                if (reorder)
+                    c.orderPending_ = true;
+            });
+    }
+    pending_.clear();
+    // A whole scene arriving is cheaper to number in one pass.
+    if (reordered > 32 && reordered * 8 > colliders_.size())
+        orderStale_ = true;
+}
+
+void Physics2D::rebuildQueued() {
+    // Shape problems are logged in the order the colliders joined, as a full
+    // pass would.
+    std::erase(queued_, nullptr);
+    if (queued_.size() > 1)
+        std::sort(queued_.begin(), queued_.end(),
+                  [](const Collider2D* a, const Collider2D* b) { return a->slot_ < b->slot_; });
+    for (Collider2D* c : queued_) {
+        c->queued_ = false;
+        rebuild(*c);
+    }
+    queued_.clear();
+}
+
+// --- hierarchy order -----------------------------------------------------------
+//
+// Keys grow in hierarchy order (depth first, roots in order, an object's own
+// colliders in component order before its children's). A renumbering spaces
+// them evenly over the lower quarter of the key range, leaving room between
+// any two and above the last. A changed subtree takes keys strictly between
+// the nearest colliders before and after it whose keys are current, so with
+// several subtrees changed at once each is placed among the ones done before.
+
 void Physics2D::assignHierarchyOrder() {
-    std::uint64_t next = 0;
-    world_.forEachObject([&](GameObject& o) {
-        for (auto& comp : o.components())
-            if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->physics_ == this)
-                c->order_ = next++;
-    });
+    spacing_ = std::max<std::uint64_t>(1, kKeyRange / (colliderCount() + 1));
+    std::uint64_t key = 0;
+    for (Transform* root : world_.rootTransforms())
+        forEachCollider(*root, [&](Collider2D& c) {
+            key += spacing_;
+            c.order_ = key;
+            c.orderPending_ = false;
+        });
+    orderStale_ = false;
+    ++orderPasses_;
+}
+
+bool Physics2D::rekey(Transform& root) {
+    scratch_.clear();
+    forEachCollider(root, [&](Collider2D& c) { scratch_.push_back(&c); });
+    if (scratch_.empty())
+        return true;
+    const Collider2D* before = lastBefore(root);
+    const Collider2D* after = firstAfter(root);
+    const std::uint64_t lo = before ? before->order_ : 0;
+    const std::uint64_t hi = after ? after->order_ : kNoKeyAfter;
+    if (hi <= lo)
+        return false;
+    // Capped so that objects appended one after another at the end use the
+    // room above the last key evenly instead of halving it each time.
+    const std::uint64_t step = std::min<std::uint64_t>((hi - lo) / (scratch_.size() + 1), spacing_);
+    if (step == 0)
+        return false;
+    std::uint64_t key = lo;
+    for (Collider2D* c : scratch_) {
+        key += step;
+        c->order_ = key;
+        c->orderPending_ = false;
+    }
+    return true;
+}
+
+Collider2D* Physics2D::lastOwn(Transform& t) {
+    if (!t.colliders_)
+        return nullptr;
+    const auto& comps = t.gameObject().components();
+    for (auto it = comps.rbegin(); it != comps.rend(); ++it)
+        if (auto* c = dynamic_cast<Collider2D*>(it->get());
+            c && c->physics_ == this && !c->orderPending_)
+            return c;
+    return nullptr;
+}
+
+Collider2D* Physics2D::firstOwn(Transform& t) {
+    if (!t.colliders_)
+        return nullptr;
+    for (auto& comp : t.gameObject().components())
+        if (auto* c = dynamic_cast<Collider2D*>(comp.get());
+            c && c->physics_ == this && !c->orderPending_)
+            return c;
+    return nullptr;
+}
+
+Collider2D* Physics2D::lastIn(Transform& root) {
+    for (auto it = root.children_.rbegin(); it != root.children_.rend(); ++it)
+        if (Collider2D* c = lastIn(**it))
+            return c;
+    return lastOwn(root);
+}
+
+Collider2D* Physics2D::firstIn(Transform& root) {
+    if (Collider2D* c = firstOwn(root))
+        return c;
+    for (Transform* ch : root.children_)
+        if (Collider2D* c = firstIn(*ch))
+            return c;
+    return nullptr;
+}
+
+// The last collider with a current key before `t` in hierarchy order: in the
+// subtrees of earlier siblings, else on the parent itself, and so on up.
+Collider2D* Physics2D::lastBefore(Transform& t) {
+    for (Transform* at = &t;;) {
+        Transform* parent = at->parent_;
+        const auto& siblings = parent ? parent->children_ : world_.rootTransforms();
+        for (std::size_t i = indexIn(siblings, *at); i-- > 0;)
+            if (Collider2D* c = lastIn(*siblings[i]))
+                return c;
+        if (!parent)
+            return nullptr;
+        if (Collider2D* c = lastOwn(*parent))
+            return c;
+        at = parent;
+    }
+}
+
+// The first collider with a current key after `t`'s subtree.
+Collider2D* Physics2D::firstAfter(Transform& t) {
+    for (Transform* at = &t;;) {
+        Transform* parent = at->parent_;
+        const auto& siblings = parent ? parent->children_ : world_.rootTransforms();
+        for (std::size_t i = indexIn(siblings, *at) + 1; i < siblings.size(); ++i)
+            if (Collider2D* c = firstIn(*siblings[i]))
+                return c;
+        if (!parent)
+            return nullptr;
+        at = parent;  // the parent's own colliders come before its children
+    }
 }
 
 void Physics2D::rebuild(Collider2D& c) {
     if (!c.body_)
         return;
+    ++rebuilds_;
+    const bool onEdge = touchesExtent(c.mirrored_);
     WorldOutline o;
     const int n = c.configuredWorldCorners(o);
     const bool unchanged =
@@ -246,7 +454,23 @@ void Physics2D::rebuild(Collider2D& c) {
             mirror(c, o);
         }
     }
-    const WorldOutline& m = c.mirrored_;
+    if (onEdge && !unchanged)
+        extentStale_ = true;  // it may have moved in from the edge
+    if (!extentStale_)
+        growExtent(c.mirrored_);
+}
+
+bool Physics2D::touchesExtent(const WorldOutline& m) const {
+    if (!hasExtent_)
+        return false;
+    for (int i = 0; i < m.count; ++i)
+        if (m.corners[i].x == extentLo_.x || m.corners[i].y == extentLo_.y ||
+            m.corners[i].x == extentHi_.x || m.corners[i].y == extentHi_.y)
+            return true;
+    return false;
+}
+
+void Physics2D::growExtent(const WorldOutline& m) {
     for (int i = 0; i < m.count; ++i) {
         if (!hasExtent_) {
             extentLo_ = extentHi_ = m.corners[i];
@@ -255,6 +479,16 @@ void Physics2D::rebuild(Collider2D& c) {
         extentLo_ = {std::min(extentLo_.x, m.corners[i].x), std::min(extentLo_.y, m.corners[i].y)};
         extentHi_ = {std::max(extentHi_.x, m.corners[i].x), std::max(extentHi_.y, m.corners[i].y)};
     }
+}
+
+// Only endless rays need the extent, so a shape leaving its edge costs a
+// pass over the outlines at the next such ray, not at every sync.
+void Physics2D::recomputeExtent() {
+    hasExtent_ = false;
+    extentStale_ = false;
+    for (Collider2D* c : colliders_)
+        if (c)
+            growExtent(c->mirrored_);
 }
 
 void Physics2D::mirror(Collider2D& c, const WorldOutline& o) {
@@ -304,6 +538,8 @@ std::vector<RaycastHit2D> Physics2D::raycastAll(Vec2 origin, Vec2 direction, flo
         distance < 0)
         return hits;
     sync();
+    if (extentStale_)
+        recomputeExtent();
     const b2Vec2 p1 = toB2(origin), dir(direction.x / dirLength, direction.y / dirLength);
 
     // The library's ray never reports a shape it starts inside of; the game

@@ -1,9 +1,13 @@
 // 2D physics queries and the pointer's press, drag and release reports.
 //
 // Colliders are mirrored as static bodies in a physics-library world that is
-// never simulated. Before a query the mirror is brought up to date when any
-// transform or activity changed since the last query (Transform::epoch), in
-// one pass over all colliders; queries in between cost a tree search.
+// never simulated. Before a query the mirror takes in what changed since the
+// last one, and nothing else: transforms report their first write after each
+// sync (see transform.h), and only the colliders under those transforms are
+// re-placed. Hierarchy order is kept as spread-out keys: a re-parented or
+// reordered subtree, or a new collider, gets keys between its new neighbours;
+// everything is renumbered only when a gap runs out or much changed at once.
+// Activity needs no sync: every query checks it as it stands.
 //
 // Orders (deterministic):
 //   overlap results   hierarchy order of the colliders (depth first, roots in
@@ -34,6 +38,7 @@ namespace engine {
 
 class Collider2D;
 class Component;
+class Transform;
 class TypeRegistry;
 struct WorldOutline;
 class World;
@@ -67,10 +72,14 @@ class Physics2D {
     // The pointer's position as a world point with z = 0.
     Vec3 pointerWorldPoint() const;
 
-    // Brings the mirror up to date now (queries do this themselves).
+    // Re-places every collider and renumbers hierarchy order now, whatever
+    // changed (queries bring the mirror up to date themselves).
     void syncTransforms();
-    // Mirror passes over all colliders so far (for tests and benchmarks).
+    // For tests and benchmarks: passes over all colliders (syncTransforms),
+    // colliders re-placed one by one, and full hierarchy-order passes so far.
     std::uint64_t fullSyncCount() const { return fullSyncs_; }
+    std::uint64_t rebuildCount() const { return rebuilds_; }
+    std::uint64_t orderPassCount() const { return orderPasses_; }
     std::size_t colliderCount() const { return colliders_.size() - holes_; }
 
     // Frame step 5: press on the front-most collider under the pointer, drag
@@ -84,13 +93,30 @@ class Physics2D {
     void add(Collider2D& c);
     void remove(Collider2D& c);
     void queueRebuild(Collider2D& c);
+    // Called by transforms on their first change after a sync, and as they go.
+    void notePending(Transform& t);
+    void forgetPending(Transform& t);
 
   private:
     void sync();
+    void takePending();
+    void rebuildQueued();
     void closeHoles();
     void rebuild(Collider2D& c);
     void mirror(Collider2D& c, const WorldOutline& outline);
+    bool touchesExtent(const WorldOutline& m) const;
+    void growExtent(const WorldOutline& m);
+    void recomputeExtent();
     void assignHierarchyOrder();
+    bool rekey(Transform& root);
+    template <class F>
+    void forEachCollider(Transform& root, F&& fn);
+    Collider2D* lastOwn(Transform& t);
+    Collider2D* firstOwn(Transform& t);
+    Collider2D* lastIn(Transform& root);
+    Collider2D* firstIn(Transform& root);
+    Collider2D* lastBefore(Transform& t);
+    Collider2D* firstAfter(Transform& t);
     void sendToPressed(void (Component::*hook)());
     void releasePress();
 
@@ -100,12 +126,20 @@ class Physics2D {
     std::size_t holes_ = 0;               // nulls in colliders_
     std::vector<Collider2D*> queued_;     // null: removed while waiting
     bool syncing_ = false;                // colliders_ is being walked
-    std::uint64_t syncedEpoch_ = 0;
-    bool orderStale_ = true;
+    std::vector<Transform*> pending_;     // changed since the last sync; null: gone
+    std::vector<Transform*> rekeyRoots_;  // subtrees whose order keys are stale
+    std::vector<Collider2D*> scratch_;
+    bool orderStale_ = true;     // renumber everything at the next sync
+    std::uint64_t spacing_ = 1;  // between keys at the last renumbering
     bool treeMoved_ = false;
-    Vec2 extentLo_, extentHi_;  // cover every mirrored shape (grow between full syncs)
+    // Covers every mirrored shape; grows as shapes move out, and is worked
+    // out afresh when a shape on its edge moved or went.
+    Vec2 extentLo_, extentHi_;
     bool hasExtent_ = false;
+    bool extentStale_ = false;
     std::uint64_t fullSyncs_ = 0;
+    std::uint64_t rebuilds_ = 0;
+    std::uint64_t orderPasses_ = 0;
 
     std::uint64_t pressedObject_ = 0;  // ids: see sendToPressed
     std::vector<std::uint64_t> pressedComponents_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/game_object.h"
+#include "platform/physics2d.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -12,6 +13,17 @@ float safeDiv(float a, float b) {
     return b == 0 ? 0 : a / b;
 }
 }  // namespace
+
+Transform::~Transform() {
+    if (pending_)
+        owner_->world().physics().forgetPending(*this);
+}
+
+void Transform::notePending(std::uint8_t bits) {
+    if (!pending_)
+        owner_->world().physics().notePending(*this);
+    pending_ |= bits;
+}
 
 void Transform::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
@@ -97,6 +109,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
                        safeDiv(worldScale.z, ps.z)};
     }
     touch();
+    notePending(kOrderPending);
     owner_->world().hierarchyChanged();
     if (wasActive != owner_->activeInHierarchy())
         owner_->world().refreshActivation(*owner_);
@@ -119,7 +132,8 @@ void Transform::setSiblingIndex(int index) {
     std::erase(list, this);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
-    touch();  // order matters to queries and draw order
+    ++epoch_;  // order matters to queries and draw order; nothing moved
+    notePending(kOrderPending);
     owner_->world().hierarchyChanged();
 }
 

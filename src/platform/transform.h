@@ -3,7 +3,10 @@
 // Local values are stored; world values are derived through the parent chain
 // on every read, so they are never stale. Children are ordered; re-parenting
 // appends the object as the last child of its new parent. Every write bumps a
-// process-wide epoch that lets caches (the physics mirror) know to resync.
+// process-wide epoch for caches that only need to know that something moved.
+// The physics mirror needs to know what: the first write after it last looked
+// puts the transform on its list (later writes cost a flag test), and it
+// re-places only the colliders under the transforms on that list.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,7 @@ class GameObject;
 class Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -65,7 +69,16 @@ class Transform {
   private:
     friend class World;
     friend class GameObject;
-    void touch() { ++epoch_; }
+    friend class Physics2D;
+    // What the physics mirror has yet to take in about this transform's subtree.
+    static constexpr std::uint8_t kPlacementPending = 1;  // moved, turned, scaled, re-parented
+    static constexpr std::uint8_t kOrderPending = 2;      // its place in hierarchy order changed
+    void touch() {
+        ++epoch_;
+        if (!(pending_ & kPlacementPending))
+            notePending(kPlacementPending);
+    }
+    void notePending(std::uint8_t bits);
     void detachFromParent();
 
     GameObject* owner_;
@@ -74,6 +87,9 @@ class Transform {
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
+    std::uint32_t pendingSlot_ = 0;  // index in the physics' list while pending_ is set
+    std::uint16_t colliders_ = 0;    // colliders on this object known to the physics
+    std::uint8_t pending_ = 0;       // k...Pending bits
     static inline std::uint64_t epoch_ = 0;
 };
 

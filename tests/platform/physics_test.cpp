@@ -173,20 +173,24 @@ TEST_F(PhysicsTest, CollidersFollowMovedReparentedRotatedAndScaledTransforms) {
     EXPECT_FALSE(at({-20, 5}));
 }
 
-TEST_F(PhysicsTest, ResyncsOncePerTransformChangeNotPerQuery) {
+TEST_F(PhysicsTest, ResyncsOnlyWhatMovedAndOncePerChangeNotPerQuery) {
     for (int i = 0; i < 20; ++i)
         box("b" + std::to_string(i), {static_cast<float>(i), 0, 0});
     physics().overlapCircleAll({0, 0}, 1);
-    const auto syncs = physics().fullSyncCount();
+    const auto rebuilds = physics().rebuildCount();
+    const auto orderPasses = physics().orderPassCount();
     for (int i = 0; i < 10; ++i) {
         physics().overlapCircleAll({0, 0}, 1);
         physics().raycastAll({0, 5}, {0, -1});
     }
-    EXPECT_EQ(physics().fullSyncCount(), syncs);
+    EXPECT_EQ(physics().rebuildCount(), rebuilds);
     world.findPath("b3")->transform().setPosition({3, 1, 0});
-    physics().overlapCircleAll({0, 0}, 1);
-    physics().overlapCircleAll({0, 0}, 1);
-    EXPECT_EQ(physics().fullSyncCount(), syncs + 1);
+    world.findPath("b3")->transform().setPosition({3, 2, 0});
+    EXPECT_THAT(names(physics().overlapCircleAll({3, 2}, 0)), ElementsAre("b3"));
+    EXPECT_THAT(names(physics().overlapCircleAll({3, 2}, 0)), ElementsAre("b3"));
+    EXPECT_EQ(physics().rebuildCount(), rebuilds + 1);
+    EXPECT_EQ(physics().orderPassCount(), orderPasses);
+    EXPECT_EQ(physics().fullSyncCount(), 0u);
 }
 
 TEST_F(PhysicsTest, ZeroScaleRemovesTheShapeUntilRestored) {
