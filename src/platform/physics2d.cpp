@@ -100,11 +100,7 @@ bool inFront(const Collider2D& a, const Collider2D& b) {
 }  // namespace
 
 Physics2D::Physics2D(World& world)
-    : world_(world), mirror_(std::make_unique<b2World>(b2Vec2(0, 0))) {
-    // Nothing here ever has a force on it; clearing them would walk every
-    // body at each step that clears the broad phase's move list.
-    mirror_->SetAutoClearForces(false);
-}
+    : world_(world), mirror_(std::make_unique<b2World>(b2Vec2(0, 0))) {}
 
 Physics2D::~Physics2D() {
     for (Collider2D* c : colliders_) {
@@ -231,10 +227,7 @@ void Physics2D::syncTransforms() {
     queued_.clear();
     ++fullSyncs_;
     syncing_ = false;
-    if (treeMoved_) {
-        mirror_->Step(0, 0, 0);
-        treeMoved_ = false;
-    }
+    clearMoves();
 }
 
 void Physics2D::sync() {
@@ -256,13 +249,22 @@ void Physics2D::sync() {
     if (!queued_.empty())
         rebuildQueued();
     syncing_ = false;
-    if (treeMoved_) {
-        // Static bodies never collide, but every moved proxy waits in the
-        // broad phase's move list until a step clears it; a step of zero time
-        // does only that, so the list cannot grow without bound.
-        mirror_->Step(0, 0, 0);
-        treeMoved_ = false;
-    }
+    clearMoves();
+}
+
+// Static bodies never collide, but every moved proxy waits in the broad
+// phase's move list (which grows without bound, and which every removal
+// searches) until the pairs are updated. That is done here directly rather
+// than by a step of the world, which would also time itself with the clock
+// and walk every body; the world is not changed by it, only its broad phase.
+void Physics2D::clearMoves() {
+    if (!treeMoved_)
+        return;
+    struct NoPairs {
+        void AddPair(void*, void*) {}
+    } none;
+    const_cast<b2BroadPhase&>(mirror_->GetContactManager().m_broadPhase).UpdatePairs(&none);
+    treeMoved_ = false;
 }
 
 // Every collider under a moved transform may have moved with it; one under a

@@ -102,6 +102,7 @@ class Physics2D {
     void takePending();
     void rebuildQueued();
     void closeHoles();
+    void clearMoves();
     void rebuild(Collider2D& c);
     void mirror(Collider2D& c, const WorldOutline& outline);
     bool touchesExtent(const WorldOutline& m) const;
