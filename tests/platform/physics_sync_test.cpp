@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,9 @@ TEST_F(PhysicsSyncTest, RandomEditsAnswerAsAFullPassInHierarchyOrder) {
     Lcg rng;
     std::vector<GameObject*> objects;
     auto live = [&] {
-        std::erase_if(objects, [&](GameObject* o) { return !world.object(o->id()); });
+        std::set<GameObject*> left;
+        world.forEachObject([&](GameObject& o) { left.insert(&o); });
+        std::erase_if(objects, [&](GameObject* o) { return !left.count(o); });
     };
     auto pick = [&]() -> GameObject& {
         return *objects[rng.next(static_cast<std::uint32_t>(objects.size()))];
