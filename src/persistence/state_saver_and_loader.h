@@ -17,8 +17,8 @@
 
 #include "core/interactable.h"
 #include "core/placing_object_data.h"
-#include "persistence/nrbf/level_data.h"
 #include "core/savable.h"
+#include "persistence/nrbf/level_data.h"
 #include "platform/camera.h"
 #include "platform/component.h"
 #include "platform/handle.h"

@@ -235,15 +235,17 @@ class Parser {
     }
     static std::string at(const std::string& path) { return "object " + inQuotes(path); }
 
-    void objects(Json& list, const std::string& parentPath, std::vector<SceneObjectSpec>& out) {
+    void objects(Json& list, const std::string& parentPath,
+                 std::vector<SceneObjectDescription>& out) {
         out.reserve(out.size() + list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
-            SceneObjectSpec& spec = out.emplace_back();
-            object(list[i], parentPath, i, spec);
+            SceneObjectDescription& desc = out.emplace_back();
+            object(list[i], parentPath, i, desc);
         }
     }
 
-    void object(Json& j, const std::string& parentPath, std::size_t index, SceneObjectSpec& spec) {
+    void object(Json& j, const std::string& parentPath, std::size_t index,
+                SceneObjectDescription& desc) {
         const std::string prefix = parentPath.empty() ? "" : parentPath + "/";
         std::string path;
         if (!j.is_object()) {
@@ -256,31 +258,31 @@ class Parser {
             path = prefix + "#" + std::to_string(index + 1);
             error(at(path), "needs a \"name\" text");
         } else {
-            spec.name = name->get_ref<const std::string&>();
-            path = prefix + spec.name;
+            desc.name = name->get_ref<const std::string&>();
+            path = prefix + desc.name;
         }
         for (auto& [key, value] : j.items()) {
             if (key == "name") {
                 continue;
             } else if (key == "tag") {
                 if (value.is_string())
-                    spec.tag = value.get_ref<const std::string&>();
+                    desc.tag = value.get_ref<const std::string&>();
                 else
                     error(at(path), "\"tag\" must be a text, got " + describeJson(value));
             } else if (key == "layer") {
-                layer(value, path, spec);
+                layer(value, path, desc);
             } else if (key == "active") {
                 if (value.is_boolean())
-                    spec.active = value.get<bool>();
+                    desc.active = value.get<bool>();
                 else
                     error(at(path), "\"active\" must be true or false, got " + describeJson(value));
             } else if (key == "transform") {
-                transform(value, path, spec);
+                transform(value, path, desc);
             } else if (key == "components") {
-                components(value, path, spec);
+                components(value, path, desc);
             } else if (key == "children") {
                 if (value.is_array())
-                    objects(value, path, spec.children);
+                    objects(value, path, desc.children);
                 else
                     error(at(path), "\"children\" must be a list, got " + describeJson(value));
             } else {
@@ -289,23 +291,23 @@ class Parser {
         }
     }
 
-    void layer(const Json& value, const std::string& path, SceneObjectSpec& spec) {
+    void layer(const Json& value, const std::string& path, SceneObjectDescription& desc) {
         if (value.is_string()) {
             int l = Layers::nameToLayer(value.get_ref<const std::string&>());
             if (l < 0)
                 error(at(path), "unknown layer " + describeJson(value));
             else
-                spec.layer = l;
+                desc.layer = l;
         } else if (value.is_number_integer() && value.get<long long>() >= 0 &&
                    value.get<long long>() < Layers::kCount) {
-            spec.layer = value.get<int>();
+            desc.layer = value.get<int>();
         } else {
             error(at(path),
                   "\"layer\" must be a layer name or 0 to 31, got " + describeJson(value));
         }
     }
 
-    void transform(const Json& t, const std::string& path, SceneObjectSpec& spec) {
+    void transform(const Json& t, const std::string& path, SceneObjectDescription& desc) {
         if (!t.is_object()) {
             error(at(path), "\"transform\" must be an object, got " + describeJson(t));
             return;
@@ -313,18 +315,18 @@ class Parser {
         for (auto& [key, value] : t.items()) {
             auto field = [&] { return at(path) + ": transform " + inQuotes(key); };
             if (key == "position") {
-                if (!readVec3(value, 0, spec.position))
+                if (!readVec3(value, 0, desc.position))
                     error(field(), "expected [x, y] or [x, y, z], got " + describeJson(value));
             } else if (key == "rotation") {
                 if (finite(value)) {
-                    spec.rotation = {0, 0, value.get<float>()};
+                    desc.rotation = {0, 0, value.get<float>()};
                 } else if (!value.is_array() || value.size() != 3 ||
-                           !readVec3(value, 0, spec.rotation)) {
+                           !readVec3(value, 0, desc.rotation)) {
                     error(field(), "expected degrees about z or [x, y, z] degrees, got " +
                                        describeJson(value));
                 }
             } else if (key == "scale") {
-                if (!readVec3(value, 1, spec.scale))
+                if (!readVec3(value, 1, desc.scale))
                     error(field(), "expected [x, y] or [x, y, z], got " + describeJson(value));
             } else {
                 error(at(path), "unknown transform key " + inQuotes(key) +
@@ -333,12 +335,12 @@ class Parser {
         }
     }
 
-    void components(Json& list, const std::string& path, SceneObjectSpec& spec) {
+    void components(Json& list, const std::string& path, SceneObjectDescription& desc) {
         if (!list.is_array()) {
             error(at(path), "\"components\" must be a list, got " + describeJson(list));
             return;
         }
-        spec.components.reserve(list.size());
+        desc.components.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             Json& c = list[i];
             auto numbered = [&] { return at(path) + ": component #" + std::to_string(i + 1); };
@@ -351,14 +353,14 @@ class Parser {
                 error(numbered(), "needs a \"type\" text");
                 continue;
             }
-            ComponentSpec cs;
+            ComponentDescription cs;
             const std::string& typeName = type->get_ref<const std::string&>();
             cs.type = types_.find(typeName);
             if (!cs.type) {
                 error(at(path) + ": component " + inQuotes(typeName), "unknown component type");
                 continue;
             }
-            for (auto& made : spec.components)
+            for (auto& made : desc.components)
                 if (made.type == cs.type)
                     ++cs.sameTypeIndex;
             auto named = [&] {
@@ -390,7 +392,7 @@ class Parser {
                           "unknown key " + inQuotes(key) + " (expected type, enabled, fields)");
                 }
             }
-            spec.components.push_back(std::move(cs));
+            desc.components.push_back(std::move(cs));
         }
     }
 
@@ -423,13 +425,13 @@ class Builder {
 
   private:
     struct Made {
-        const SceneObjectSpec* spec;
+        const SceneObjectDescription* desc;
         std::uint64_t object;
         std::string path;
         std::vector<std::uint64_t> components;
     };
 
-    GameObject& create(const SceneObjectSpec& s, Transform* parent, std::string path) {
+    GameObject& create(const SceneObjectDescription& s, Transform* parent, std::string path) {
         GameObject& o = world_.createObject(s.name, parent);
         o.setTag(s.tag);
         o.setLayer(s.layer);
@@ -499,7 +501,7 @@ class Builder {
         ctx.findObject = [this](std::string_view p) { return resolve(p); };
         for (auto& made : made_) {
             for (std::size_t i = 0; i < made.components.size(); ++i) {
-                const ComponentSpec& cs = made.spec->components[i];
+                const ComponentDescription& cs = made.desc->components[i];
                 Component* c = world_.component(made.components[i]);
                 if (!c)
                     continue;

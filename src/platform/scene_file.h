@@ -29,14 +29,14 @@ namespace engine {
 class AssetDatabase;
 class World;
 
-struct ComponentSpec {
+struct ComponentDescription {
     const TypeInfo* type = nullptr;
     bool enabled = true;
     Json fields = Json::object();  // field name -> value, in file order
     int sameTypeIndex = 0;         // 0 for the first of its type on the object
 };
 
-struct SceneObjectSpec {
+struct SceneObjectDescription {
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
@@ -44,13 +44,13 @@ struct SceneObjectSpec {
     Vec3 position;
     Vec3 rotation;  // Euler degrees
     Vec3 scale{1, 1, 1};
-    std::vector<ComponentSpec> components;
-    std::vector<SceneObjectSpec> children;
+    std::vector<ComponentDescription> components;
+    std::vector<SceneObjectDescription> children;
 };
 
 struct SceneDescription {
     std::string file;  // as named in errors
-    std::vector<SceneObjectSpec> roots;
+    std::vector<SceneObjectDescription> roots;
 };
 
 using LoadErrors = std::vector<std::string>;

@@ -27,7 +27,9 @@ struct Row {
 };
 
 // Test lists show the row by name, not as raw bytes.
-void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
 
 // A level record whose member `m` refers to object 5, which `tail` defines.
 Bytes refersTo(std::size_t m, const std::function<void(Bytes&)>& tail) {
