@@ -180,9 +180,24 @@ void Physics2D::notePending(Transform& t) {
     pending_.push_back(&t);
 }
 
+// A world that is never asked anything (no touch for a long while) still
+// creates, moves and destroys objects: the list is closed up once it is
+// mostly holes, so it stays as long as the transforms alive at most.
 void Physics2D::forgetPending(Transform& t) {
-    if (t.pendingSlot_ < pending_.size() && pending_[t.pendingSlot_] == &t)
-        pending_[t.pendingSlot_] = nullptr;
+    if (t.pendingSlot_ >= pending_.size() || pending_[t.pendingSlot_] != &t)
+        return;
+    pending_[t.pendingSlot_] = nullptr;
+    if (++pendingHoles_ <= 64 || pendingHoles_ * 2 <= pending_.size())
+        return;
+    std::size_t kept = 0;
+    for (Transform* p : pending_) {
+        if (!p)
+            continue;
+        p->pendingSlot_ = static_cast<std::uint32_t>(kept);
+        pending_[kept++] = p;
+    }
+    pending_.resize(kept);
+    pendingHoles_ = 0;
 }
 
 namespace {
@@ -217,10 +232,9 @@ void Physics2D::syncTransforms() {
     syncing_ = true;
     takePending();
     assignHierarchyOrder();
-    hasExtent_ = false;
-    extentStale_ = false;
     for (Collider2D* c : colliders_)
         rebuild(*c);
+    recomputeExtent();  // shapes leaving the edge mid-pass would leave it stale
     for (Collider2D* c : queued_)
         if (c)
             c->queued_ = false;
@@ -292,6 +306,7 @@ void Physics2D::takePending() {
             });
     }
     pending_.clear();
+    pendingHoles_ = 0;
     // A whole scene arriving is cheaper to number in one pass.
     if (reordered > 32 && reordered * 8 > colliders_.size())
         orderStale_ = true;

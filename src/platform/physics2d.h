@@ -128,6 +128,7 @@ class Physics2D {
     std::vector<Collider2D*> queued_;     // null: removed while waiting
     bool syncing_ = false;                // colliders_ is being walked
     std::vector<Transform*> pending_;     // changed since the last sync; null: gone
+    std::size_t pendingHoles_ = 0;        // nulls in pending_
     std::vector<Transform*> rekeyRoots_;  // subtrees whose order keys are stale
     std::vector<Collider2D*> scratch_;
     bool orderStale_ = true;     // renumber everything at the next sync

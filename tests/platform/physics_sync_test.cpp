@@ -159,6 +159,27 @@ TEST_F(PhysicsSyncTest, OrderStaysExactWhenTheRoomBetweenKeysRunsOut) {
     EXPECT_LT(physics().orderPassCount(), passes + 5);
 }
 
+// A long stretch without a query: objects come, move and go, and the list
+// of changed transforms must forget every one that went.
+TEST_F(PhysicsSyncTest, ObjectsComingAndGoingBetweenQueriesLeaveNothingBehind) {
+    std::vector<GameObject*> alive;
+    for (int i = 0; i < 600; ++i) {
+        alive.push_back(&boxed("o" + std::to_string(i), {0, 0, 0}));
+        alive.back()->transform().setPosition({static_cast<float>(i), 0, 0});
+        if (i % 3 != 2) {
+            world.destroy(*alive[alive.size() / 2]);
+            alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(alive.size() / 2));
+        }
+    }
+    for (GameObject* o : alive)
+        o->transform().setPosition({o->transform().position().x, 5, 0});
+    std::vector<std::string> expected;
+    for (GameObject* o : alive)
+        expected.push_back(o->name());
+    EXPECT_EQ(at({300, 5}, 400), expected);
+    EXPECT_THAT(at({300, 0}, 0.4f), IsEmpty());
+}
+
 // Random edits of every kind, a few at a time between queries: the answers
 // must equal those of a full pass, in the order a walk of the hierarchy gives.
 struct Lcg {
