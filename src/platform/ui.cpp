@@ -166,29 +166,32 @@ std::vector<DrawItem> UiSystem::drawItems() const {
     return items;
 }
 
+namespace {
+// Every widget has a rectangle and may take pointer hits.
+template <class W>
+TypeBuilder<W> addWidget(TypeRegistry& r, std::string name) {
+    TypeBuilder<W> b = r.add<W>(std::move(name));
+    b.template field<&W::size>("size")
+        .template field<&W::pivot>("pivot")
+        .template field<&W::raycastTarget>("raycastTarget");
+    return b;
+}
+}  // namespace
+
 void registerUiTypes(TypeRegistry& r) {
     r.add<Canvas>("Canvas")
         .field<&Canvas::referenceResolution>("referenceResolution")
         .field<&Canvas::sortingOrder>("sortingOrder");
-    r.add<Image>("Image")
-        .field<&Image::size>("size")
-        .field<&Image::pivot>("pivot")
-        .field<&Image::raycastTarget>("raycastTarget")
+    addWidget<Image>(r, "Image")
         .field<&Image::sprite>("sprite")
         .field<&Image::color>("color")
         .field<&Image::type>("type")
         .field<&Image::fillMethod>("fillMethod")
         .field<&Image::fill>("fillAmount");
-    r.add<Button>("Button")
-        .field<&Button::size>("size")
-        .field<&Button::pivot>("pivot")
-        .field<&Button::raycastTarget>("raycastTarget")
+    addWidget<Button>(r, "Button")
         .field<&Button::interactable>("interactable")
         .field<&Button::onClick>("onClick");
-    r.add<Text>("Text")
-        .field<&Text::size>("size")
-        .field<&Text::pivot>("pivot")
-        .field<&Text::raycastTarget>("raycastTarget")
+    addWidget<Text>(r, "Text")
         .field<&Text::text>("text")
         .field<&Text::fontSize>("fontSize")
         .field<&Text::color>("color")
