@@ -14,14 +14,14 @@
 #include <new>
 #include <string>
 
-#include "platform/asset.h"
-#include "platform/collider2d.h"
-#include "platform/engine_types.h"
-#include "platform/physics2d.h"
-#include "platform/scene_file.h"
-#include "platform/sprite_renderer.h"
-#include "platform/type_registry.h"
-#include "platform/world.h"
+#include "platform/io/asset.h"
+#include "platform/io/engine_types.h"
+#include "platform/io/scene_file.h"
+#include "platform/io/type_registry.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/world.h"
 
 // --- counting allocator --------------------------------------------------
 // Every operator new of this binary is counted by its usable size, so live

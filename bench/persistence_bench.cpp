@@ -17,13 +17,13 @@
 #include "persistence/nrbf/save_file_store.h"
 #include "persistence/persistence_types.h"
 #include "persistence/state_saver_and_loader.h"
-#include "platform/app_services.h"
-#include "platform/camera.h"
-#include "platform/engine_types.h"
-#include "platform/scene_manager.h"
-#include "platform/sprite_renderer.h"
-#include "platform/type_registry.h"
-#include "platform/world.h"
+#include "platform/app/app_services.h"
+#include "platform/io/engine_types.h"
+#include "platform/io/scene_manager.h"
+#include "platform/io/type_registry.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/world.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/collider2d.h"
-#include "platform/physics2d.h"
-#include "platform/world.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics2d.h"
+#include "platform/scene/world.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/camera.h"
-#include "platform/render.h"
-#include "platform/sprite_renderer.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/render.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

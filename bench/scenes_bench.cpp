@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/scene_file.h"
-#include "platform/world.h"
+#include "platform/io/scene_file.h"
+#include "platform/scene/world.h"
 
 namespace {
 

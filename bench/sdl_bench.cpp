@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/backend/sdl/world_painter.h"
-#include "platform/camera.h"
-#include "platform/sprite_renderer.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace {
 

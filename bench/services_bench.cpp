@@ -13,12 +13,12 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/app_services.h"
+#include "platform/app/app_services.h"
 #include "platform/backend/http/http_web_client.h"
 #include "platform/backend/http/image_decode.h"
-#include "platform/camera.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/render/camera.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui_widgets.h"
 #include "services/game_manager.h"
 #include "services/load_image.h"
 #include "services/service_types.h"

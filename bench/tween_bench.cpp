@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "platform/animation.h"
-#include "platform/animation_clip.h"
-#include "platform/animator.h"
-#include "platform/tween_manager.h"
-#include "platform/world.h"
+#include "platform/anim/animation.h"
+#include "platform/anim/animation_clip.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/tween_manager.h"
+#include "platform/scene/world.h"
 
 namespace {
 

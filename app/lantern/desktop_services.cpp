@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/app_services.h"
+#include "platform/app/app_services.h"
 #include "platform/backend/http/http_web_client.h"
 #include "platform/backend/http/system_url_opener.h"
-#include "platform/world.h"
+#include "platform/scene/world.h"
 #include "services/ad_services.h"
 
 void useDesktopServices(engine::World& world) {

@@ -1,7 +1,7 @@
 #include "headless_host.h"
 
-#include "platform/app_services.h"
-#include "platform/render.h"
+#include "platform/app/app_services.h"
+#include "platform/render/render.h"
 #include "session.h"
 
 RunOutcome HeadlessHost::run(Session& session) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host.h"
-#include "platform/render.h"
-#include "platform/script.h"
+#include "platform/io/script.h"
+#include "platform/render/render.h"
 
 struct HeadlessPlan {
     std::vector<engine::ScriptCommand> script;

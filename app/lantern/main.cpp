@@ -13,7 +13,7 @@
 #include "desktop_services.h"
 #include "headless_host.h"
 #include "platform/backend/sdl/screenshot.h"
-#include "platform/script.h"
+#include "platform/io/script.h"
 #include "sdl_host.h"
 #include "session.h"
 

@@ -4,10 +4,10 @@
 #include <cctype>
 
 #include "game_types.h"
-#include "platform/app_services.h"
-#include "platform/dump.h"
-#include "platform/engine_types.h"
-#include "platform/scene_manager.h"
+#include "platform/app/app_services.h"
+#include "platform/io/dump.h"
+#include "platform/io/engine_types.h"
+#include "platform/io/scene_manager.h"
 
 namespace {
 

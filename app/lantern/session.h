@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame_input.h"
-#include "platform/type_registry.h"
-#include "platform/world.h"
+#include "platform/input/frame_input.h"
+#include "platform/io/type_registry.h"
+#include "platform/scene/world.h"
 
 struct SessionSetup {
     std::filesystem::path content;

@@ -1,10 +1,10 @@
 #include "characters/camera_controller.h"
 
 #include "core/main_script.h"
-#include "platform/input.h"
-#include "platform/render.h"
-#include "platform/sprite_renderer.h"
-#include "platform/world.h"
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/world.h"
 
 namespace lantern {
 

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "core/pan_lock.h"
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/transform.h"
+#include "platform/base/math.h"
+#include "platform/render/camera.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/transform.h"
 
 namespace lantern {
 

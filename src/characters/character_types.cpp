@@ -1,7 +1,7 @@
 #include "characters/character_types.h"
 
 #include "characters/camera_controller.h"
-#include "platform/type_registry.h"
+#include "platform/io/type_registry.h"
 
 namespace lantern {
 

@@ -1,6 +1,6 @@
 #include "core/animation_calls.h"
 
-#include "platform/animator.h"
+#include "platform/anim/animator.h"
 
 namespace lantern {
 

@@ -6,10 +6,10 @@
 
 #include "core/placing_object_data.h"
 #include "core/sound_manager.h"
-#include "platform/layers.h"
-#include "platform/skinned_sprite_mesh.h"
-#include "platform/sprite_renderer.h"
-#include "platform/world.h"
+#include "platform/render/skinned_sprite_mesh.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/layers.h"
+#include "platform/scene/world.h"
 
 namespace lantern {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "core/event.h"
-#include "platform/animation_clip.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/collider2d.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/anim/animation_clip.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/base/math.h"
+#include "platform/physics/collider2d.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
 
 namespace lantern {
 

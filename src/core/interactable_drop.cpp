@@ -19,9 +19,9 @@
 #include "core/item_mover.h"
 #include "core/main_script.h"
 #include "core/placing_object_data.h"
-#include "platform/physics2d.h"
-#include "platform/tween_manager.h"
-#include "platform/world.h"
+#include "platform/anim/tween_manager.h"
+#include "platform/physics/physics2d.h"
+#include "platform/scene/world.h"
 
 namespace lantern {
 

@@ -8,12 +8,12 @@
 #include "core/pan_lock.h"
 #include "core/placing_object_data.h"
 #include "core/sound_manager.h"
-#include "platform/input.h"
-#include "platform/physics2d.h"
-#include "platform/render.h"
-#include "platform/skinned_sprite_mesh.h"
-#include "platform/sprite_renderer.h"
-#include "platform/world.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/render.h"
+#include "platform/render/skinned_sprite_mesh.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/world.h"
 
 namespace lantern {
 

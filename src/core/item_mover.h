@@ -5,13 +5,13 @@
 #pragma once
 
 #include "core/event.h"
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/layers.h"
-#include "platform/math.h"
-#include "platform/routine.h"
-#include "platform/transform.h"
+#include "platform/base/math.h"
+#include "platform/render/camera.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/layers.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/transform.h"
 
 namespace lantern {
 

@@ -1,8 +1,8 @@
 #include "core/main_script.h"
 
-#include "platform/input.h"
-#include "platform/sprite_renderer.h"
-#include "platform/world.h"
+#include "platform/input/input.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/world.h"
 
 namespace lantern {
 

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "core/event.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/transform.h"
+#include "platform/base/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/transform.h"
 
 namespace lantern {
 

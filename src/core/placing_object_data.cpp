@@ -1,7 +1,7 @@
 #include "core/placing_object_data.h"
 #include "core/sound_manager.h"
 
-#include "platform/world.h"
+#include "platform/scene/world.h"
 
 namespace lantern {
 

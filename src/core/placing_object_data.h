@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "core/event.h"
-#include "platform/animation_clip.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/collider2d.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/skinned_sprite_mesh.h"
-#include "platform/sprite_renderer.h"
-#include "platform/transform.h"
+#include "platform/anim/animation_clip.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/collider2d.h"
+#include "platform/render/skinned_sprite_mesh.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/transform.h"
 
 namespace lantern {
 

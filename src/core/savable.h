@@ -8,7 +8,7 @@
 // saver that uses it.
 #pragma once
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace lantern {
 

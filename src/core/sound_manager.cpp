@@ -1,6 +1,6 @@
 #include "core/sound_manager.h"
 
-#include "platform/world.h"
+#include "platform/scene/world.h"
 
 namespace lantern {
 

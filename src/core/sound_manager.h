@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/handle.h"
 
 namespace lantern {
 

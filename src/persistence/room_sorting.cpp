@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/game_object.h"
-#include "platform/skinned_sprite_mesh.h"
-#include "platform/sprite_renderer.h"
+#include "platform/render/skinned_sprite_mesh.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/game_object.h"
 
 namespace lantern {
 

@@ -9,7 +9,7 @@
 #include "persistence/nrbf/save_file_store.h"
 #include "persistence/room_sorting.h"
 #include "persistence/state_saver_and_loader.h"
-#include "platform/world.h"
+#include "platform/scene/world.h"
 
 namespace lantern {
 

@@ -6,12 +6,12 @@
 #include "core/main_script.h"
 #include "persistence/nrbf/save_file_store.h"
 #include "persistence/room_sorting.h"
-#include "platform/app_services.h"
-#include "platform/render.h"
-#include "platform/scene_manager.h"
-#include "platform/skinned_sprite_mesh.h"
-#include "platform/sprite_renderer.h"
-#include "platform/world.h"
+#include "platform/app/app_services.h"
+#include "platform/io/scene_manager.h"
+#include "platform/render/render.h"
+#include "platform/render/skinned_sprite_mesh.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/world.h"
 
 namespace lantern {
 

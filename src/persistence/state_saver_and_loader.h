@@ -19,11 +19,11 @@
 #include "core/placing_object_data.h"
 #include "core/savable.h"
 #include "persistence/nrbf/level_data.h"
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/routine.h"
-#include "platform/transform.h"
+#include "platform/render/camera.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/transform.h"
 
 namespace lantern {
 

@@ -1,8 +1,8 @@
 #include "services/ad_placeholder.h"
 
-#include "platform/handle.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace lantern {
 namespace {

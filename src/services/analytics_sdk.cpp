@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/world.h"
+#include "platform/scene/world.h"
 
 namespace lantern {
 

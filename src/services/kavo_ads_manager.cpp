@@ -1,8 +1,8 @@
 #include "services/kavo_ads_manager.h"
 
-#include "platform/app_services.h"
-#include "platform/handle.h"
-#include "platform/world.h"
+#include "platform/app/app_services.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/world.h"
 #include "services/ad_services.h"
 #include "services/analytics.h"
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/routine.h"
 
 namespace lantern {
 

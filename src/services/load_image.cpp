@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app_services.h"
-#include "platform/handle.h"
-#include "platform/url_opener.h"
-#include "platform/world.h"
+#include "platform/app/app_services.h"
+#include "platform/app/url_opener.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/world.h"
 #include "services/analytics.h"
 #include "services/game_manager.h"
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/web.h"
+#include "platform/app/web.h"
+#include "platform/scene/component.h"
 #include "services/texture.h"
 
 namespace lantern {

@@ -1,7 +1,7 @@
 #include "services/local_ad_networks.h"
 
-#include "platform/game_object.h"
-#include "platform/world.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/world.h"
 #include "services/ad_placeholder.h"
 
 namespace lantern {

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "platform/handle.h"
+#include "platform/scene/handle.h"
 #include "services/ad_networks.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "services/service_types.h"
 
-#include "platform/type_registry.h"
+#include "platform/io/type_registry.h"
 #include "services/ad_services.h"
 #include "services/analytics.h"
 #include "services/game_manager.h"

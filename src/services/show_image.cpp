@@ -1,9 +1,9 @@
 #include "services/show_image.h"
 
-#include "platform/app_services.h"
-#include "platform/render.h"
-#include "platform/tween_manager.h"
-#include "platform/world.h"
+#include "platform/anim/tween_manager.h"
+#include "platform/app/app_services.h"
+#include "platform/render/render.h"
+#include "platform/scene/world.h"
 #include "services/analytics.h"
 #include "services/game_manager.h"
 #include "services/house_ad_listener.h"

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/tween.h"
-#include "platform/ui_widgets.h"
+#include "platform/anim/tween.h"
+#include "platform/base/math.h"
+#include "platform/scene/handle.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace lantern {
 

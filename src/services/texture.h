@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/sprite.h"
-#include "platform/web_client.h"
+#include "platform/app/web_client.h"
+#include "platform/render/sprite.h"
 
 namespace lantern {
 

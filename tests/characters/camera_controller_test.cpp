@@ -2,7 +2,7 @@
 
 #include "characters/camera_controller.h"
 #include "core/room_fixture.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace lantern::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "core/room_fixture.h"
-#include "platform/tween_manager.h"
+#include "platform/anim/tween_manager.h"
 
 namespace lantern::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/pan_lock.h"
 #include "core/room_fixture.h"
-#include "platform/animator.h"
+#include "platform/anim/animator.h"
 
 namespace lantern::testing {
 namespace {

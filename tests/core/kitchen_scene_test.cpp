@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "core/room_fixture.h"
-#include "platform/scene_manager.h"
-#include "platform/script.h"
+#include "platform/io/scene_manager.h"
+#include "platform/io/script.h"
 
 namespace lantern::testing {
 namespace {

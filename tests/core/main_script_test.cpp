@@ -2,8 +2,8 @@
 
 #include "core/main_script.h"
 #include "core/room_fixture.h"
-#include "platform/ui.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace lantern::testing {
 namespace {

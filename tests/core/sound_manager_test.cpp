@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/room_fixture.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace lantern::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/world.h"
+#include "platform/scene/world.h"
 #include "services/analytics.h"
 
 namespace lantern {

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/render/camera.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui_widgets.h"
 #include "services/house_ad_listener.h"
 #include "services/show_image.h"
 

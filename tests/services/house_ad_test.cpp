@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "house_ad_support.h"
-#include "platform/app_services.h"
+#include "platform/app/app_services.h"
 #include "platform/backend/http/http_web_client.h"
 #include "services/game_manager.h"
 #include "services/load_image.h"

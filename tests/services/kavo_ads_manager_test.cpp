@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/app_services.h"
-#include "platform/world.h"
+#include "platform/app/app_services.h"
+#include "platform/scene/world.h"
 #include "services/ad_services.h"
 #include "services/local_ad_networks.h"
 #include "services/service_types.h"

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "platform/app_services.h"
-#include "platform/world.h"
+#include "platform/app/app_services.h"
+#include "platform/scene/world.h"
 #include "services/service_types.h"
 
 namespace lantern {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "house_ad_support.h"
-#include "platform/app_services.h"
+#include "platform/app/app_services.h"
 #include "services/game_manager.h"
 #include "services/service_types.h"
 

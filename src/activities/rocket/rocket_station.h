@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/routine.h"
-#include "platform/sprite.h"
+#include "platform/base/math.h"
+#include "platform/render/sprite.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+#include "platform/scene/routine.h"
 #include "services/house_ad_listener.h"
 
 namespace lantern {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "activities/rocket/rocket_types.h"
-#include "platform/engine_types.h"
-#include "platform/render.h"
-#include "platform/scene_manager.h"
-#include "platform/type_registry.h"
-#include "platform/world.h"
+#include "platform/io/engine_types.h"
+#include "platform/io/scene_manager.h"
+#include "platform/io/type_registry.h"
+#include "platform/render/render.h"
+#include "platform/scene/world.h"
 #include "services/game_manager.h"
 #include "services/service_types.h"
 #include "services/show_image.h"

@@ -3,14 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/collider2d.h"
-#include "platform/render.h"
-#include "platform/scene_manager.h"
-#include "platform/sprite_renderer.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/audio/audio_source.h"
+#include "platform/io/scene_manager.h"
+#include "platform/physics/collider2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/render.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui_widgets.h"
 #include "services/game_manager.h"
 #include "services/service_types.h"
 #include "services/show_image.h"

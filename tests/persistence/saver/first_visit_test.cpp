@@ -4,7 +4,7 @@
 
 #include "core/placing_object_data.h"
 #include "persistence/saver/saver_fixture.h"
-#include "platform/collider2d.h"
+#include "platform/physics/collider2d.h"
 
 namespace lantern::testing {
 namespace {

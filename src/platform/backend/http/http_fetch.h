@@ -10,7 +10,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "platform/web_client.h"
+#include "platform/app/web_client.h"
 
 namespace httplib {
 class ClientImpl;

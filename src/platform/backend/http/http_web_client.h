@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/web_client.h"
+#include "platform/app/web_client.h"
 
 namespace engine {
 

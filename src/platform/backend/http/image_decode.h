@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/web_client.h"
+#include "platform/app/web_client.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/url_opener.h"
+#include "platform/app/url_opener.h"
 
 namespace engine {
 

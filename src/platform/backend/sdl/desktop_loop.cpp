@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/app_services.h"
-#include "platform/audio.h"
+#include "platform/app/app_services.h"
+#include "platform/audio/audio.h"
 #include "platform/backend/sdl/input_mapper.h"
 #include "platform/backend/sdl/screenshot.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/world_painter.h"
-#include "platform/world.h"
+#include "platform/scene/world.h"
 
 namespace engine::sdl {
 

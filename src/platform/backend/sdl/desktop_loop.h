@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/frame_input.h"
+#include "platform/input/frame_input.h"
 
 namespace engine {
 class World;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <tuple>
 
-#include "platform/game_object.h"
-#include "platform/particle_system.h"
-#include "platform/sorting_layers.h"
-#include "platform/world.h"
+#include "platform/anim/particle_system.h"
+#include "platform/render/sorting_layers.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/world.h"
 
 namespace engine::sdl {
 

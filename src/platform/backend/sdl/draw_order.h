@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace engine {
 class ParticleSystem;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/frame_input.h"
+#include "platform/input/frame_input.h"
 
 namespace engine::sdl {
 

@@ -3,8 +3,8 @@
 #include <SDL_image.h>
 
 #include "platform/backend/sdl/world_painter.h"
-#include "platform/render.h"
-#include "platform/world.h"
+#include "platform/render/render.h"
+#include "platform/scene/world.h"
 
 namespace engine::sdl {
 

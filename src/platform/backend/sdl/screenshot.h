@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 struct SDL_Surface;
 

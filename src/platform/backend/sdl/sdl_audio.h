@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 struct Mix_Chunk;
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/audio_clip.h"
+#include "platform/audio/audio_clip.h"
 
 namespace engine::sdl {
 

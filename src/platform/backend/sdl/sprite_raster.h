@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/sprite.h"
+#include "platform/render/sprite.h"
 
 namespace engine::sdl {
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sprite.h"
+#include "platform/render/sprite.h"
 
 namespace engine::sdl {
 

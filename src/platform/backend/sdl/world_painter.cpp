@@ -4,19 +4,19 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/anim/particle_system.h"
 #include "platform/backend/sdl/draw_order.h"
 #include "platform/backend/sdl/font_cache.h"
 #include "platform/backend/sdl/quad_draw.h"
 #include "platform/backend/sdl/sprite_textures.h"
 #include "platform/backend/sdl/text_textures.h"
-#include "platform/line_renderer.h"
-#include "platform/particle_system.h"
-#include "platform/skinned_sprite_mesh.h"
-#include "platform/sprite_renderer.h"
-#include "platform/transform.h"
-#include "platform/ui.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/skinned_sprite_mesh.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/transform.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace engine::sdl {
 

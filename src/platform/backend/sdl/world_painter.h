@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace engine {
 class World;

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/app/web.h"
 #include "platform/backend/http/http_web_client.h"
 #include "platform/backend/http/image_decode.h"
-#include "platform/web.h"
 
 namespace {
 

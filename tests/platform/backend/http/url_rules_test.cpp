@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/app/url_opener.h"
 #include "platform/backend/http/http_url.h"
-#include "platform/url_opener.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/audio_source.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_source.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sound_synth.h"
-#include "platform/world.h"
+#include "platform/scene/world.h"
 
 namespace engine::sdl {
 namespace {

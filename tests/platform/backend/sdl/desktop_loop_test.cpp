@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/app_services.h"
+#include "platform/app/app_services.h"
 #include "platform/backend/sdl/desktop_loop.h"
 #include "platform/backend/sdl/screenshot.h"
-#include "platform/camera.h"
-#include "platform/sprite_renderer.h"
-#include "platform/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/world.h"
 
 namespace engine::sdl {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/backend/sdl/input_mapper.h"
-#include "platform/input.h"
-#include "platform/world.h"
+#include "platform/input/input.h"
+#include "platform/scene/world.h"
 
 namespace engine::sdl {
 namespace {

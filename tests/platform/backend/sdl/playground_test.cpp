@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/anim/particle_system.h"
 #include "platform/backend/sdl/screenshot.h"
-#include "platform/engine_types.h"
-#include "platform/game_object.h"
-#include "platform/particle_system.h"
-#include "platform/scene_manager.h"
-#include "platform/type_registry.h"
-#include "platform/world.h"
+#include "platform/io/engine_types.h"
+#include "platform/io/scene_manager.h"
+#include "platform/io/type_registry.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/world.h"
 
 namespace engine::sdl {
 namespace {

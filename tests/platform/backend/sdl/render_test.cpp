@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/anim/particle_system.h"
 #include "platform/backend/sdl/screenshot.h"
-#include "platform/camera.h"
-#include "platform/line_renderer.h"
-#include "platform/particle_system.h"
-#include "platform/render.h"
-#include "platform/sprite_renderer.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/render.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/world.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace engine::sdl {
 namespace {

@@ -1,0 +1,110 @@
+// Sound: the voices that audio sources start, the backend that makes them
+// audible, and the "audio.play" / "audio.stop" records in the event log
+// ("<object path>: <clip name>", at the unscaled time of the frame).
+//
+// The default backend only records what it is asked to do, so headless runs
+// and tests stay silent and repeatable; the desktop plugs a real mixer in
+// with setBackend. Voice lengths are tracked here, on the unscaled clock, so
+// a pause of game time does not hold sounds.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/base/math.h"
+#include "platform/input/frame_input.h"
+
+namespace engine {
+
+class World;
+class AudioSource;
+class TypeRegistry;
+
+class AudioBackend {
+  public:
+    virtual ~AudioBackend() = default;
+    // `voice` is unique for the life of the system; a voice that does not loop
+    // ends by itself, and stop may still be called for it afterwards.
+    virtual void play(std::uint64_t voice, const AudioClip& clip, bool loop, float volume) = 0;
+    virtual void stop(std::uint64_t voice) = 0;
+    virtual void setVolume(std::uint64_t voice, float volume) {
+        (void)voice;
+        (void)volume;
+    }
+};
+
+// Remembers every call; the default backend.
+class RecordingAudioBackend : public AudioBackend {
+  public:
+    struct Call {
+        enum class Kind { Play, Stop, Volume } kind = Kind::Play;
+        std::uint64_t voice = 0;
+        std::string clip;  // Play only
+        bool loop = false;
+        float volume = 0;
+    };
+    void play(std::uint64_t voice, const AudioClip& clip, bool loop, float volume) override {
+        calls.push_back({Call::Kind::Play, voice, clip.name, loop, volume});
+    }
+    void stop(std::uint64_t voice) override {
+        calls.push_back({Call::Kind::Stop, voice, {}, false, 0});
+    }
+    void setVolume(std::uint64_t voice, float volume) override {
+        calls.push_back({Call::Kind::Volume, voice, {}, false, volume});
+    }
+    std::vector<Call> calls;
+};
+
+class AudioSystem {
+  public:
+    explicit AudioSystem(World& world);
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // Looping voices that still play move over to the new backend.
+    void setBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend& backend() { return *backend_; }
+
+    // Voices still sounding, of every source.
+    int playingCount() const;
+
+    // --- used by AudioSource ------------------------------------------------
+    // `scale` multiplies the source's volume (1 for its main clip).
+    std::uint64_t startVoice(const AudioSource& source, std::shared_ptr<const AudioClip> clip,
+                             bool loop, float scale);
+    // Returns whether the voice was still sounding.
+    bool stopVoice(std::uint64_t voice);
+    void stopAll(const AudioSource& source);
+    bool isSounding(std::uint64_t voice) const;
+    bool anySounding(const AudioSource& source) const;
+    // Applies the source's current volume to its voices.
+    void volumeChanged(const AudioSource& source);
+
+  private:
+    struct Voice {
+        std::uint64_t source = 0;  // component id
+        std::shared_ptr<const AudioClip> clip;
+        bool loop = false;
+        float scale = 1;
+        double endsAt = 0;  // unscaled; looping voices never end
+        std::string label;  // "<object path>: <clip name>"
+    };
+    double now() const;
+    bool sounding(const Voice& v) const;
+    void prune();
+
+    World& world_;
+    std::unique_ptr<AudioBackend> backend_;
+    std::map<std::uint64_t, Voice> voices_;  // by voice id: start order
+    std::uint64_t nextVoice_ = 1;
+};
+
+// Registers "AudioSource".
+void registerAudioTypes(TypeRegistry& r);
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// Input as components read it: the touch list, the primary pointer, the back
+// key and the UI queries. The first touch is also reported as the primary
+// pointer button (down in the frame it began, up in the frame it ended).
+#pragma once
+
+#include <vector>
+
+#include "platform/input/frame_input.h"
+
+namespace engine {
+
+class World;
+
+class Input {
+  public:
+    explicit Input(World& world) : world_(world) {}
+
+    void beginFrame(const FrameInput& frame);
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+
+    bool pointerDown() const { return pointerDown_; }  // pressed this frame
+    bool pointerHeld() const { return pointerHeld_; }  // down this frame (pressed or held)
+    bool pointerUp() const { return pointerUp_; }      // released this frame
+    Vec2 pointerPosition() const { return pointerPosition_; }
+    bool backPressed() const { return backPressed_; }
+
+    // Whether the pointer is over an active UI element that takes pointer hits.
+    bool isPointerOverUi() const;
+    // Whether a UI element is selected (a button is held down).
+    bool anyUiSelected() const;
+
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+
+  private:
+    World& world_;
+    std::vector<Touch> touches_;
+    bool pointerDown_ = false;
+    bool pointerHeld_ = false;
+    bool pointerUp_ = false;
+    Vec2 pointerPosition_;
+    bool backPressed_ = false;
+    int screenWidth_ = 1200;
+    int screenHeight_ = 800;
+};
+
+}  // namespace engine

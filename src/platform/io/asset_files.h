@@ -1,0 +1,29 @@
+// Asset files: sprite looks, sound recipes and animation clips as JSON data
+// (content/assets/*.json; format in docs/scene-format.md).
+//
+// Each asset is checked whole: one with an error is left out (scenes naming
+// it then fail to load with "no sprite named ..."), the others load. Errors
+// name the file, the asset and the field ("shapes[2].fill").
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/io/asset.h"
+#include "platform/io/scene_file.h"
+
+namespace engine {
+
+// Adds the assets of one file's text to `db`; a name already in `db` for the
+// same kind is an error (the first definition stays).
+LoadErrors loadAssetText(std::string_view text, const std::string& file, AssetDatabase& db);
+// Every *.json directly in `dir`, in file-name order; errors name files
+// relative to `dir`'s parent (e.g. "assets/kitchen.json").
+LoadErrors loadAssetDirectory(const std::filesystem::path& dir, AssetDatabase& db);
+
+// A file named by content: relative, inside the content folder (no "..", no
+// root, no drive), printable. Empty with the reason when refused.
+bool isContentRelativePath(std::string_view path, std::string* whyNot);
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "platform/io/engine_types.h"
+
+#include "platform/anim/animation.h"
+#include "platform/audio/audio.h"
+#include "platform/io/type_registry.h"
+#include "platform/physics/physics2d.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+
+namespace engine {
+
+void registerEngineTypes(TypeRegistry& r) {
+    registerPhysicsTypes(r);
+    registerAudioTypes(r);
+    registerAnimationTypes(r);
+    registerRenderTypes(r);
+    registerUiTypes(r);
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// Scene files: a scene's objects, transforms and configured component fields
+// as JSON data (format in docs/scene-format.md).
+//
+// Loading runs in stages so that a bad file never leaves half a scene behind:
+//   parseScene    text -> SceneDescription; checks the shape of the file, the
+//                 component type names, field names, layers and transforms
+//   checkScene    builds the description in a throwaway world, so field values,
+//                 references and asset names are proven before anything in the
+//                 real world is touched
+//   buildScene    creates every object and component with lifecycle steps held
+//                 back, then sets every field (all objects exist by then, so
+//                 references resolve); on any error it removes what it made
+//   activateScene runs every awake of the scene, then every onEnable
+// Every error names the file, the object (path from a scene root), the
+// component and the field.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/math.h"
+#include "platform/io/type_registry.h"
+
+namespace engine {
+
+class AssetDatabase;
+class World;
+
+struct ComponentDescription {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    Json fields = Json::object();  // field name -> value, in file order
+    int sameTypeIndex = 0;         // 0 for the first of its type on the object
+};
+
+struct SceneObjectDescription {
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    Vec3 position;
+    Vec3 rotation;  // Euler degrees
+    Vec3 scale{1, 1, 1};
+    std::vector<ComponentDescription> components;
+    std::vector<SceneObjectDescription> children;
+};
+
+struct SceneDescription {
+    std::string file;  // as named in errors
+    std::vector<SceneObjectDescription> roots;
+};
+
+using LoadErrors = std::vector<std::string>;
+
+// Reads scene text. `file` is only used to name the file in errors.
+LoadErrors parseScene(std::string_view text, const std::string& file, const TypeRegistry& types,
+                      SceneDescription& out);
+// Reads the file at `path`; errors name it as `displayName`.
+LoadErrors parseSceneFile(const std::filesystem::path& path, const std::string& displayName,
+                          const TypeRegistry& types, SceneDescription& out);
+
+// Builds the scene in a scratch world and reports what would go wrong.
+LoadErrors checkScene(const SceneDescription& scene, const TypeRegistry& types,
+                      const AssetDatabase& assets);
+
+struct SceneBuild {
+    std::vector<std::uint64_t> roots;  // object ids, in file order
+    LoadErrors errors;                 // when not empty, nothing was kept
+};
+// Creates the objects in `world` without running any lifecycle step. Must not
+// be called while the world is already building in batch mode.
+SceneBuild buildScene(World& world, const SceneDescription& scene, const AssetDatabase& assets);
+// Awake then onEnable over each root's subtree, roots in file order. Roots
+// that lifecycle code of an earlier root has destroyed are skipped.
+void activateScene(World& world, const std::vector<std::uint64_t>& roots);
+
+// parse + check + build + activate into `world`, adding to what is there
+// (tests and tools; scene changes go through SceneManager).
+LoadErrors loadSceneText(World& world, std::string_view text, const std::string& file,
+                         const AssetDatabase& assets, std::vector<std::uint64_t>* roots = nullptr);
+
+// Shared by scene and asset files: JSON with // and /* */ comments allowed and
+// repeated keys in one object reported; syntax errors carry line and column.
+LoadErrors parseJsonText(std::string_view text, const std::string& file, Json& out);
+// Whole file as text; false with the reason when it cannot be read.
+bool readTextFile(const std::filesystem::path& path, std::string& out, std::string* whyNot);
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#include "platform/io/type_registry.h"
+
+#include "platform/scene/world.h"
+
+namespace engine {
+
+const FieldInfo* TypeInfo::findField(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n)
+            return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::findMethod(std::string_view n) const {
+    for (auto& m : methods)
+        if (m.name == n)
+            return &m;
+    return nullptr;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    for (auto& t : types_)
+        if (t->name == name)
+            return t.get();
+    return nullptr;
+}
+
+const TypeInfo* TypeRegistry::find(const std::type_info& type) const {
+    auto it = byType_.find(std::type_index(type));
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+int TypeRegistry::invoke(GameObject& object, std::string_view method, const MethodArg& arg) const {
+    int called = 0;
+    std::vector<std::uint64_t> ids;
+    for (auto& c : object.components())
+        ids.push_back(c->id());
+    for (auto id : ids) {
+        Component* c = object.world().component(id);
+        if (!c || c->destroyed())
+            continue;
+        const TypeInfo* info = of(*c);
+        if (!info)
+            continue;
+        if (const MethodInfo* m = info->findMethod(method); m && m->call(*c, arg))
+            ++called;
+    }
+    return called;
+}
+
+std::string describeJson(const Json& j) {
+    std::string s = j.dump();
+    if (s.size() > 40)
+        s = s.substr(0, 37) + "...";
+    return s;
+}
+
+std::string FieldTraits<std::string>::read(std::string& v, const Json& j, const FieldContext&) {
+    if (!j.is_string())
+        return "expected a text, got " + describeJson(j);
+    v = j.get<std::string>();
+    return {};
+}
+
+namespace {
+std::string readFloats(float* out, std::size_t n, const Json& j, const char* what) {
+    if (!j.is_array() || j.size() != n)
+        return std::string("expected ") + what + ", got " + describeJson(j);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number())
+            return std::string("expected ") + what + ", got " + describeJson(j);
+        out[i] = j[i].get<float>();
+    }
+    return {};
+}
+}  // namespace
+
+std::string FieldTraits<Vec2>::read(Vec2& v, const Json& j, const FieldContext&) {
+    float f[2];
+    auto err = readFloats(f, 2, j, "[x, y]");
+    if (err.empty())
+        v = {f[0], f[1]};
+    return err;
+}
+
+std::string FieldTraits<Vec3>::read(Vec3& v, const Json& j, const FieldContext&) {
+    float f[3] = {0, 0, 0};
+    if (j.is_array() && j.size() == 2) {
+        auto err = readFloats(f, 2, j, "[x, y] or [x, y, z]");
+        if (err.empty())
+            v = {f[0], f[1], 0};
+        return err;
+    }
+    auto err = readFloats(f, 3, j, "[x, y] or [x, y, z]");
+    if (err.empty())
+        v = {f[0], f[1], f[2]};
+    return err;
+}
+
+std::string FieldTraits<Color>::read(Color& v, const Json& j, const FieldContext&) {
+    float f[4] = {1, 1, 1, 1};
+    if (j.is_string()) {
+        // "#rrggbb" or "#rrggbbaa"
+        std::string s = j.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+            for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i)
+                f[i] = static_cast<float>(std::stoi(s.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
+            v = {f[0], f[1], f[2], f[3]};
+            return {};
+        }
+        return "expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], got " + describeJson(j);
+    }
+    if (j.is_array() && j.size() == 3) {
+        auto err = readFloats(f, 3, j, "[r, g, b] or [r, g, b, a]");
+        if (err.empty())
+            v = {f[0], f[1], f[2], 1};
+        return err;
+    }
+    auto err = readFloats(f, 4, j, "[r, g, b] or [r, g, b, a]");
+    if (err.empty())
+        v = {f[0], f[1], f[2], f[3]};
+    return err;
+}
+
+std::string readObjectRef(std::uint64_t& id, const Json& j, const FieldContext& ctx,
+                          GameObject** found) {
+    *found = nullptr;
+    id = 0;
+    if (j.is_null())
+        return {};
+    if (!j.is_string())
+        return "expected an object path or null, got " + describeJson(j);
+    std::string path = j.get<std::string>();
+    GameObject* o =
+        ctx.findObject ? ctx.findObject(path) : (ctx.world ? ctx.world->findPath(path) : nullptr);
+    if (!o)
+        return "no object \"" + path + "\"";
+    id = o->id();
+    *found = o;
+    return {};
+}
+
+Json writeObjectRef(std::uint64_t objectId) {
+    World* w = World::current();
+    GameObject* o = w ? w->object(objectId) : nullptr;
+    return o ? Json(w->pathOf(*o)) : Json(nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,389 @@
+// Component types, their configured fields and their bindable operations.
+//
+// Each module registers its types in one plain function:
+//
+//   void registerCoreTypes(engine::TypeRegistry& r) {
+//       r.add<Interactable>("Interactable")
+//           .field<&Interactable::isAllowToDrag>("isAllowToDrag")
+//           .method<&Interactable::ResetMe>("ResetMe");
+//   }
+//
+// A field's kind follows from its C++ type (FieldTraits below): bool, int,
+// float, string, Vec2, Vec3, Color, registered enums, std::vector of those,
+// Ref<T> to objects/transforms/components and shared_ptr<const A> to assets.
+// Scene files, copies (instantiate) and the headless dump all go through it.
+// Operations take no argument or one int, float, bool or string; buttons and
+// animation events call them by name.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/base/math.h"
+#include "platform/io/asset.h"
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+
+namespace engine {
+
+class World;
+using Json = nlohmann::ordered_json;
+
+// What reading a field may look things up in.
+struct FieldContext {
+    World* world = nullptr;
+    const AssetDatabase* assets = nullptr;
+    // Finds the object a scene file names (a '/'-separated path from a root).
+    std::function<GameObject*(std::string_view)> findObject;
+};
+
+// Ids of originals mapped to their copies, for instantiate.
+using IdRemap = std::unordered_map<std::uint64_t, std::uint64_t>;
+
+// Enums opt in by specialising EnumNames<E>::names (index = value).
+template <class E>
+struct EnumNames;
+
+template <class T, class = void>
+struct FieldTraits;
+
+using MethodArg = std::variant<std::monostate, int, float, bool, std::string>;
+
+struct FieldInfo {
+    std::string name;
+    // Returns an empty string on success, else what was wrong with the value.
+    std::function<std::string(Component&, const Json&, const FieldContext&)> read;
+    std::function<Json(const Component&)> write;
+    std::function<void(Component& dst, const Component& src, const IdRemap&)> copy;
+};
+
+struct MethodInfo {
+    std::string name;
+    int arity = 0;
+    std::function<bool(Component&, const MethodArg&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    const FieldInfo* findField(std::string_view n) const;
+    const MethodInfo* findMethod(std::string_view n) const;
+};
+
+template <class T>
+class TypeBuilder;
+
+class TypeRegistry {
+  public:
+    template <class T>
+    TypeBuilder<T> add(std::string name);
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(const std::type_info& type) const;
+    const TypeInfo* of(const Component& c) const { return find(typeid(c)); }
+    const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types_; }
+    // Calls a named operation on every component of `object` that has it;
+    // returns how many were called.
+    int invoke(GameObject& object, std::string_view method, const MethodArg& arg = {}) const;
+
+  private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class T>
+class TypeBuilder {
+  public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <auto Member>
+    TypeBuilder& field(std::string name) {
+        using V = std::remove_cvref_t<decltype(std::declval<T&>().*Member)>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [](Component& c, const Json& j, const FieldContext& ctx) {
+            return FieldTraits<V>::read(static_cast<T&>(c).*Member, j, ctx);
+        };
+        f.write = [](const Component& c) {
+            return FieldTraits<V>::write(static_cast<const T&>(c).*Member);
+        };
+        f.copy = [](Component& dst, const Component& src, const IdRemap& remap) {
+            auto& d = static_cast<T&>(dst).*Member;
+            d = static_cast<const T&>(src).*Member;
+            FieldTraits<V>::remap(d, remap);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <auto Method>
+    TypeBuilder& method(std::string name) {
+        MethodInfo m;
+        m.name = std::move(name);
+        bindMethod(m, Method);
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    // Takes over the fields and operations registered for base type B.
+    template <class B>
+    TypeBuilder& base(const TypeRegistry& registry) {
+        if (const TypeInfo* b = registry.find(typeid(B))) {
+            info_.fields.insert(info_.fields.end(), b->fields.begin(), b->fields.end());
+            info_.methods.insert(info_.methods.end(), b->methods.begin(), b->methods.end());
+        }
+        return *this;
+    }
+
+  private:
+    template <class C, class R>
+    static void bindMethod(MethodInfo& m, R (C::*fn)()) {
+        m.arity = 0;
+        m.call = [fn](Component& c, const MethodArg&) {
+            (static_cast<T&>(c).*fn)();
+            return true;
+        };
+    }
+    template <class C, class R, class A>
+    static void bindMethod(MethodInfo& m, R (C::*fn)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        m.arity = 1;
+        m.call = [fn](Component& c, const MethodArg& arg) {
+            if constexpr (std::is_same_v<Arg, int> || std::is_same_v<Arg, float> ||
+                          std::is_same_v<Arg, bool>) {
+                Arg v{};
+                if (auto* i = std::get_if<int>(&arg)) {
+                    v = static_cast<Arg>(*i);
+                } else if (auto* f = std::get_if<float>(&arg)) {
+                    v = static_cast<Arg>(*f);
+                } else if (auto* b = std::get_if<bool>(&arg)) {
+                    v = static_cast<Arg>(*b);
+                } else {
+                    return false;
+                }
+                (static_cast<T&>(c).*fn)(v);
+                return true;
+            } else {
+                static_assert(std::is_same_v<Arg, std::string>, "unsupported argument type");
+                auto* s = std::get_if<std::string>(&arg);
+                if (!s)
+                    return false;
+                (static_cast<T&>(c).*fn)(*s);
+                return true;
+            }
+        };
+    }
+    TypeInfo& info_;
+};
+
+template <class T>
+TypeBuilder<T> TypeRegistry::add(std::string name) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->type = typeid(T);
+    info->create = [] { return std::make_unique<T>(); };
+    TypeInfo& ref = *info;
+    byType_[ref.type] = &ref;
+    types_.push_back(std::move(info));
+    return TypeBuilder<T>(ref);
+}
+
+// --- field kinds ---------------------------------------------------------
+
+std::string describeJson(const Json& j);
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_same_v<T, bool>>> {
+    static std::string read(T& v, const Json& j, const FieldContext&) {
+        if (!j.is_boolean())
+            return "expected true or false, got " + describeJson(j);
+        v = j.get<bool>();
+        return {};
+    }
+    static Json write(const T& v) { return v; }
+    static void remap(T&, const IdRemap&) {}
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static std::string read(T& v, const Json& j, const FieldContext&) {
+        if (!j.is_number_integer())
+            return "expected a whole number, got " + describeJson(j);
+        v = j.get<T>();
+        return {};
+    }
+    static Json write(const T& v) { return v; }
+    static void remap(T&, const IdRemap&) {}
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static std::string read(T& v, const Json& j, const FieldContext&) {
+        if (!j.is_number())
+            return "expected a number, got " + describeJson(j);
+        v = j.get<T>();
+        return {};
+    }
+    static Json write(const T& v) { return v; }
+    static void remap(T&, const IdRemap&) {}
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static std::string read(std::string& v, const Json& j, const FieldContext&);
+    static Json write(const std::string& v) { return v; }
+    static void remap(std::string&, const IdRemap&) {}
+};
+
+template <>
+struct FieldTraits<Vec2> {
+    static std::string read(Vec2& v, const Json& j, const FieldContext&);
+    static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
+    static void remap(Vec2&, const IdRemap&) {}
+};
+
+template <>
+struct FieldTraits<Vec3> {
+    static std::string read(Vec3& v, const Json& j, const FieldContext&);
+    static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+    static void remap(Vec3&, const IdRemap&) {}
+};
+
+template <>
+struct FieldTraits<Color> {
+    static std::string read(Color& v, const Json& j, const FieldContext&);
+    static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+    static void remap(Color&, const IdRemap&) {}
+};
+
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static std::string read(E& v, const Json& j, const FieldContext&) {
+        const auto& names = EnumNames<E>::names;
+        if (j.is_string()) {
+            for (std::size_t i = 0; i < std::size(names); ++i)
+                if (names[i] == j.get<std::string>()) {
+                    v = static_cast<E>(i);
+                    return {};
+                }
+            return "unknown value " + describeJson(j);
+        }
+        if (j.is_number_integer() && j.get<long long>() >= 0 &&
+            j.get<long long>() < static_cast<long long>(std::size(names))) {
+            v = static_cast<E>(j.get<int>());
+            return {};
+        }
+        return "expected one of the names of the value, got " + describeJson(j);
+    }
+    static Json write(const E& v) {
+        const auto& names = EnumNames<E>::names;
+        auto i = static_cast<std::size_t>(v);
+        return i < std::size(names) ? Json(std::string(names[i])) : Json(static_cast<int>(i));
+    }
+    static void remap(E&, const IdRemap&) {}
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static std::string read(std::vector<T>& v, const Json& j, const FieldContext& ctx) {
+        if (!j.is_array())
+            return "expected a list, got " + describeJson(j);
+        std::vector<T> out(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            std::string err = FieldTraits<T>::read(out[i], j[i], ctx);
+            if (!err.empty())
+                return "item " + std::to_string(i) + ": " + err;
+        }
+        v = std::move(out);
+        return {};
+    }
+    static Json write(const std::vector<T>& v) {
+        Json out = Json::array();
+        for (const auto& x : v)
+            out.push_back(FieldTraits<T>::write(x));
+        return out;
+    }
+    static void remap(std::vector<T>& v, const IdRemap& m) {
+        for (auto& x : v)
+            FieldTraits<T>::remap(x, m);
+    }
+};
+
+// References are written as the target's object path (null for none).
+std::string readObjectRef(std::uint64_t& id, const Json& j, const FieldContext& ctx,
+                          GameObject** found);
+Json writeObjectRef(std::uint64_t objectId);
+
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static std::string read(Ref<T>& v, const Json& j, const FieldContext& ctx) {
+        std::uint64_t id = 0;
+        GameObject* o = nullptr;
+        std::string err = readObjectRef(id, j, ctx, &o);
+        if (!err.empty())
+            return err;
+        if (!o) {
+            v = Ref<T>();
+            return {};
+        }
+        if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
+            v = Ref<T>::fromId(o->id());
+        } else {
+            T* c = o->getComponent<T>();
+            if (!c)
+                return "object \"" + j.get<std::string>() + "\" has no such component";
+            v = Ref<T>(c);
+        }
+        return {};
+    }
+    static Json write(const Ref<T>& v) {
+        T* t = v.get();
+        if (!t)
+            return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return writeObjectRef(t->id());
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            return writeObjectRef(t->gameObject().id());
+        } else {
+            return writeObjectRef(t->gameObject().id());
+        }
+    }
+    static void remap(Ref<T>& v, const IdRemap& m) {
+        auto it = m.find(v.id());
+        if (it != m.end())
+            v = Ref<T>::fromId(it->second);
+    }
+};
+
+template <class A>
+struct FieldTraits<std::shared_ptr<const A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
+    static std::string read(std::shared_ptr<const A>& v, const Json& j, const FieldContext& ctx) {
+        if (j.is_null()) {
+            v = nullptr;
+            return {};
+        }
+        if (!j.is_string())
+            return std::string("expected a ") + A::kKind + " name";
+        if (!ctx.assets)
+            return "no assets loaded";
+        v = ctx.assets->get<A>(j.get<std::string>());
+        if (!v)
+            return std::string("no ") + A::kKind + " named \"" + j.get<std::string>() + "\"";
+        return {};
+    }
+    static Json write(const std::shared_ptr<const A>& v) {
+        return v ? Json(v->name) : Json(nullptr);
+    }
+    static void remap(std::shared_ptr<const A>&, const IdRemap&) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+// The rendering model: what is drawn, in which order, through which camera.
+// Nothing here draws; a backend turns buildDrawList() and paintOverlay() into
+// pixels each frame, after World::step.
+//
+// Draw order, back to front:
+//   1. world renderers (sprite renderers, skinned sprite meshes, lines) by
+//      sorting layer rank (sorting_layers.h), then sorting order, then
+//      hierarchy order; only enabled renderers on active objects
+//   2. UI widgets of every canvas (ui.h), above every world layer
+//   3. the immediate-mode overlay, above everything
+// The screen is world.input().screenWidth() × screenHeight() pixels; the main
+// camera's view lands on viewport() (letterboxed to its aspect, camera.h).
+// Colour tracks of animation clips set the colour of the animated object's
+// sprite renderers, skinned sprite meshes and images (installed on creation).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/math.h"
+#include "platform/input/frame_input.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite.h"
+
+namespace engine {
+
+class World;
+class Renderer;
+class TypeRegistry;
+
+enum class DrawKind { Sprite, SkinnedMesh, Line, Image, Text };
+
+struct DrawItem {
+    DrawKind kind = DrawKind::Sprite;
+    const Component* component = nullptr;  // valid until the next frame step
+    std::uint64_t componentId = 0;
+    // World items: sorting layer rank. UI items: kUiRank, above every layer.
+    int layerRank = 0;
+    // World items: sorting order. UI items: the canvas's sorting order.
+    int order = 0;
+    int hierarchyIndex = 0;  // position in the depth-first walk of the scene
+    Bounds bounds;           // world items: world bounds
+    ScreenRect screenRect;   // UI items: the widget's rectangle in screen pixels
+    float uiScale = 1;       // UI items: screen pixels per canvas unit (font sizes)
+    Color color;
+    const Sprite* sprite = nullptr;
+
+    static constexpr int kUiRank = 1000;
+};
+
+// One overlay drawing, in screen pixels (origin bottom-left).
+struct OverlayCommand {
+    enum class Kind { Fill, Sprite };
+    Kind kind = Kind::Fill;
+    ScreenRect rect;
+    Color color;  // fill colour, or the tint of the sprite
+    std::shared_ptr<const Sprite> sprite;
+    int depth = 0;
+};
+
+// Handed to overlay hooks. Each hook starts with colour white and depth 0.
+// A lower depth draws in front of a higher one; equal depths keep call order.
+class OverlayPainter {
+  public:
+    OverlayPainter(int screenWidth, int screenHeight)
+        : width_(screenWidth), height_(screenHeight) {}
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+    Color color() const { return color_; }
+    void setColor(Color c) { color_ = c; }
+    int depth() const { return depth_; }
+    void setDepth(int d) { depth_ = d; }
+
+    void fillRect(ScreenRect rect, Color c) {
+        commands_.push_back({OverlayCommand::Kind::Fill, rect, c, nullptr, depth_});
+    }
+    // Stretched over the rectangle, tinted by color().
+    void drawSprite(ScreenRect rect, std::shared_ptr<const Sprite> sprite) {
+        commands_.push_back(
+            {OverlayCommand::Kind::Sprite, rect, color_, std::move(sprite), depth_});
+    }
+    std::vector<OverlayCommand>& commands() { return commands_; }
+
+  private:
+    int width_, height_;
+    Color color_;
+    int depth_ = 0;
+    std::vector<OverlayCommand> commands_;
+};
+
+class RenderSystem {
+  public:
+    explicit RenderSystem(World& world);
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    // The first enabled camera on an active object tagged "MainCamera", else
+    // the first enabled camera; "first" is the order cameras joined the world.
+    // nullptr when there is none.
+    Camera* mainCamera() const;
+    int screenWidth() const;
+    int screenHeight() const;
+    // Where the main camera's view lands on the screen. Without a camera the
+    // view is 5 units half-height at the origin and fills the screen.
+    ScreenRect viewport() const;
+    ViewMapping viewMapping() const;
+    // Screen pixels (origin bottom-left) to a world point with z = 0, through
+    // the main camera, and back.
+    Vec3 screenToWorld(Vec2 screen) const;
+    Vec2 worldToScreen(Vec3 world) const;
+    // The main camera's background colour (black without a camera).
+    Color backgroundColor() const;
+
+    std::vector<DrawItem> buildDrawList() const;
+    // The rank a renderer sorts at; an unknown layer sorts as "Default" and
+    // is logged once per name.
+    int layerRankOf(const Renderer& r) const;
+
+    // Immediate-mode drawing over everything. The hook runs once per
+    // paintOverlay() while its owner component is active and enabled, and is
+    // dropped once the owner is destroyed (owner 0: always runs). Returns a
+    // handle for removeOverlay.
+    int addOverlay(std::uint64_t ownerComponentId, std::function<void(OverlayPainter&)> hook);
+    void removeOverlay(int handle);
+    void removeOverlays(std::uint64_t ownerComponentId);
+    // Runs the hooks in the order they were added; the backend calls this
+    // once per drawn frame. Commands come back in draw order (back to front).
+    std::vector<OverlayCommand> paintOverlay();
+
+    // Cameras join and leave through their engine hooks.
+    void addCamera(Camera& c);
+    void removeCamera(Camera& c);
+
+  private:
+    struct OverlayHook {
+        int handle;
+        std::uint64_t owner;
+        std::function<void(OverlayPainter&)> fn;
+    };
+    World& world_;
+    std::vector<std::uint64_t> cameras_;
+    std::vector<OverlayHook> overlays_;
+    int nextOverlay_ = 1;
+    mutable std::set<std::string, std::less<>> unknownLayersLogged_;
+};
+
+// "SpriteRenderer", "SkinnedSpriteMesh", "LineRenderer", "Camera".
+void registerRenderTypes(TypeRegistry& r);
+
+}  // namespace engine

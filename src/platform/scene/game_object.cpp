@@ -1,0 +1,43 @@
+#include "platform/scene/game_object.h"
+
+#include "platform/scene/component.h"
+#include "platform/scene/world.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::uint64_t id, std::string name)
+    : world_(&world), id_(id), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setLayer(int layer) {
+    layer_ = layer;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_)
+            return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active)
+        return;
+    activeSelf_ = active;
+    Transform::epoch_++;
+    world_->refreshActivation(*this);
+}
+
+bool GameObject::isDying(const Component& c) {
+    return c.destroyed_;
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    world_->attachComponent(*this, ref);
+    return ref;
+}
+
+}  // namespace engine
