@@ -72,6 +72,9 @@ class StateSaverAndLoader : public engine::Component {
     // A restore is waiting out its second.
     bool restoreWaiting() const { return restoreWaiting_; }
 
+    // Starts after every prop of the room has recorded its start, wherever
+    // the saver sits in the scene file.
+    int executionOrder() const override { return 1000; }
     void awake() override;
     void start() override;
 

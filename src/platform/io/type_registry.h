@@ -121,30 +121,47 @@ class TypeBuilder {
             d = static_cast<const T&>(src).*Member;
             FieldTraits<V>::remap(d, remap);
         };
-        info_.fields.push_back(std::move(f));
+        replaceOrAdd(info_.fields, std::move(f));
         return *this;
     }
 
+    // A name registered again (after base() took over the base's binding)
+    // replaces the earlier binding: the most derived registration wins, as a
+    // virtual override would.
     template <auto Method>
     TypeBuilder& method(std::string name) {
         MethodInfo m;
         m.name = std::move(name);
         bindMethod(m, Method);
-        info_.methods.push_back(std::move(m));
+        replaceOrAdd(info_.methods, std::move(m));
         return *this;
     }
 
-    // Takes over the fields and operations registered for base type B.
+    // Takes over the fields and operations registered for base type B; names
+    // this type has already registered keep their own binding.
     template <class B>
     TypeBuilder& base(const TypeRegistry& registry) {
         if (const TypeInfo* b = registry.find(typeid(B))) {
-            info_.fields.insert(info_.fields.end(), b->fields.begin(), b->fields.end());
-            info_.methods.insert(info_.methods.end(), b->methods.begin(), b->methods.end());
+            for (const FieldInfo& f : b->fields)
+                if (!info_.findField(f.name))
+                    info_.fields.push_back(f);
+            for (const MethodInfo& m : b->methods)
+                if (!info_.findMethod(m.name))
+                    info_.methods.push_back(m);
         }
         return *this;
     }
 
   private:
+    template <class Info>
+    static void replaceOrAdd(std::vector<Info>& list, Info info) {
+        for (Info& existing : list)
+            if (existing.name == info.name) {
+                existing = std::move(info);
+                return;
+            }
+        list.push_back(std::move(info));
+    }
     template <class C, class R>
     static void bindMethod(MethodInfo& m, R (C::*fn)()) {
         m.arity = 0;

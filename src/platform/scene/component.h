@@ -52,6 +52,11 @@ class Component {
     void stopRoutine(RoutineId id);
     void stopAllRoutines();
 
+    // When this type starts and updates relative to others: lower first,
+    // ties in hierarchy order. Default 0; a component that must see every
+    // other component started (and their start records) uses a higher one.
+    virtual int executionOrder() const { return 0; }
+
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}

@@ -369,7 +369,15 @@ void World::clearScene() {
 
 void World::runStarts() {
     auto ids = std::exchange(pendingStart_, {});
-    for (auto id : ids) {
+    // Enable order is hierarchy order; the execution order comes first.
+    std::vector<std::pair<int, std::uint64_t>> queue;
+    queue.reserve(ids.size());
+    for (auto id : ids)
+        if (Component* c = component(id))
+            queue.emplace_back(c->executionOrder(), id);
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto [order, id] : queue) {
         Component* c = component(id);
         if (!c || c->started_ || !c->live_ || c->destroyed_)
             continue;
@@ -386,6 +394,9 @@ void World::runUpdates() {
             for (auto& c : o.components_)
                 if (c->live_ && c->started_)
                     updateList_.push_back(c.get());
+        });
+        std::stable_sort(updateList_.begin(), updateList_.end(), [](Component* a, Component* b) {
+            return a->executionOrder() < b->executionOrder();
         });
         updateListDirty_ = false;
     }

@@ -45,6 +45,23 @@ TEST_F(FirstVisitTest, StartingDepthKeepsTheRenderersApartAndPutsThemOnDefault) 
     EXPECT_FALSE(saver->restoreWaiting());
 }
 
+TEST_F(FirstVisitTest, PropsRecordTheirDesignedDepthWhereverTheSaverSits) {
+    enter();
+    // The saver comes first in the hierarchy; the props still record the
+    // depth the scene gave them before the depth pass changes it.
+    auto& saver = addSaver();
+    auto& cup = prop("Cup", {0, 1.234f, 0}, 5);
+    auto& plate = prop("Plate", {0, 1.0f, 0}, 9);
+    saver.arrayOfInteractableForInitStoringOrder = {cup.transform(), plate.transform()};
+    frame();
+    EXPECT_EQ(cup.GetLowesetSortingOrder(), 277);
+    cup.ResetMe();
+    plate.ResetMe();
+    frames(64);
+    EXPECT_EQ(cup.GetLowesetSortingOrder(), 5);
+    EXPECT_EQ(plate.GetLowesetSortingOrder(), 9);
+}
+
 TEST_F(FirstVisitTest, PropsInListedAreasSettleOnTheirPoints) {
     enter();
     auto& tray = object("Tray", {0, 0, 0});

@@ -219,3 +219,33 @@ TEST(InstantiateTest, CopiesFieldsAndRedirectsInnerReferences) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+struct Late : Tracer {
+    using Tracer::Tracer;
+    int executionOrder() const override { return 100; }
+};
+struct Early : Tracer {
+    using Tracer::Tracer;
+    int executionOrder() const override { return -5; }
+};
+
+TEST_F(LifecycleTest, ExecutionOrderComesBeforeHierarchyOrderForStartsAndUpdates) {
+    auto& root = world.createObject("root");
+    world.setBatchActivation(true);
+    root.addComponent<Late>("late");
+    tracer(world.createObject("plain", &root.transform()), "plain");
+    world.createObject("early", &root.transform()).addComponent<Early>("early");
+    tracer(world.createObject("plain2", &root.transform()), "plain2");
+    world.setBatchActivation(false);
+    world.activateSubtree(root);
+    trace.clear();
+    frame();
+    EXPECT_THAT(trace, ElementsAre("early.start", "plain.start", "plain2.start", "late.start",
+                                   "early.update", "plain.update", "plain2.update", "late.update"));
+}
+
+}  // namespace
+}  // namespace engine
