@@ -1,6 +1,7 @@
 #include "platform/io/engine_types.h"
 
 #include "platform/anim/animation.h"
+#include "platform/anim/ik_chain.h"
 #include "platform/audio/audio.h"
 #include "platform/io/type_registry.h"
 #include "platform/physics/physics2d.h"
@@ -13,6 +14,7 @@ void registerEngineTypes(TypeRegistry& r) {
     registerPhysicsTypes(r);
     registerAudioTypes(r);
     registerAnimationTypes(r);
+    registerIkTypes(r);
     registerRenderTypes(r);
     registerUiTypes(r);
 }
