@@ -1,11 +1,11 @@
 #include "platform/io/asset_files.h"
-#include "platform/base/quoting.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/anim/animation_clip.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/base/quoting.h"
 #include "platform/io/type_registry.h"
 #include "platform/render/sprite.h"
 

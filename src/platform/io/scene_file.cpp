@@ -1,5 +1,4 @@
 #include "platform/io/scene_file.h"
-#include "platform/base/quoting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +6,10 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/base/quoting.h"
 #include "platform/io/asset.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/setup_check.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -412,6 +413,8 @@ class Builder {
         for (auto& root : scene_.roots)
             roots_.push_back(create(root, nullptr, root.name).id());
         setFields(out.errors);
+        if (out.errors.empty())
+            checkSetups(out.errors);
         world_.setBatchActivation(false);
         if (!out.errors.empty()) {
             for (auto id : roots_)
@@ -505,9 +508,6 @@ class Builder {
                 Component* c = world_.component(made.components[i]);
                 if (!c)
                     continue;
-                std::string label = inQuotes(cs.type->name);
-                if (cs.sameTypeIndex > 0)
-                    label += " #" + std::to_string(cs.sameTypeIndex + 1);
                 for (auto& [name, value] : cs.fields.items()) {
                     const FieldInfo* f = cs.type->findField(name);
                     if (!f)
@@ -520,11 +520,39 @@ class Builder {
                         err = note_;
                     if (errors.size() < kMaxErrors)
                         errors.push_back(scene_.file + ": object " + inQuotes(made.path) +
-                                         ": component " + label + ": field " + inQuotes(name) +
+                                         ": component " + label(cs) + ": field " + inQuotes(name) +
                                          ": " + err);
                 }
             }
         }
+    }
+
+    void checkSetups(LoadErrors& errors) {
+        for (auto& made : made_) {
+            for (std::size_t i = 0; i < made.components.size(); ++i) {
+                Component* c = world_.component(made.components[i]);
+                if (!c)
+                    continue;
+                SetupCheck check;
+                c->checkSetup(check);
+                for (auto& p : check.problems()) {
+                    if (errors.size() >= kMaxErrors)
+                        return;
+                    std::string line = scene_.file + ": object " + inQuotes(made.path) +
+                                       ": component " + label(made.desc->components[i]);
+                    if (!p.field.empty())
+                        line += ": field " + inQuotes(p.field);
+                    errors.push_back(line + ": " + p.what);
+                }
+            }
+        }
+    }
+
+    static std::string label(const ComponentDescription& cs) {
+        std::string label = inQuotes(cs.type->name);
+        if (cs.sameTypeIndex > 0)
+            label += " #" + std::to_string(cs.sameTypeIndex + 1);
+        return label;
     }
 
     World& world_;

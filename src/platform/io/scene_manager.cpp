@@ -1,8 +1,8 @@
 #include "platform/io/scene_manager.h"
-#include "platform/base/quoting.h"
 
 #include <algorithm>
 
+#include "platform/base/quoting.h"
 #include "platform/io/asset_files.h"
 #include "platform/scene/world.h"
 

@@ -19,6 +19,7 @@
 namespace engine {
 
 class GameObject;
+class SetupCheck;
 class Transform;
 class World;
 
@@ -56,6 +57,12 @@ class Component {
     // ties in hierarchy order. Default 0; a component that must see every
     // other component started (and their start records) uses a higher one.
     virtual int executionOrder() const { return 0; }
+
+    // Scene files ask this once the whole scene is built and before any hook
+    // runs (setup_check.h): report missing references, named objects or
+    // children the component needs, so the file is refused with a clear error
+    // instead of failing while the child plays.
+    virtual void checkSetup(SetupCheck&) const {}
 
     virtual void awake() {}
     virtual void onEnable() {}

@@ -11,6 +11,7 @@
 #include "platform/io/asset_files.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/setup_check.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -51,6 +52,17 @@ struct Probe : Component {
 
 struct Marker : Component {};
 
+// Needs its "target" and a child named "Handle".
+struct Picky : Component {
+    Ref<GameObject> target;
+    void checkSetup(SetupCheck& check) const override {
+        if (!target)
+            check.field("target", "is empty");
+        if (!transform().find("Handle"))
+            check.problem("needs a child named \"Handle\"");
+    }
+};
+
 class SceneFileTest : public ::testing::Test {
   protected:
     SceneFileTest() {
@@ -67,6 +79,7 @@ class SceneFileTest : public ::testing::Test {
             .field<&Probe::others>("others")
             .field<&Probe::look>("look");
         types.add<Marker>("Marker");
+        types.add<Picky>("Picky").field<&Picky::target>("target");
         world.setTypeRegistry(&types);
         auto door = std::make_shared<Sprite>();
         door->name = "door";
@@ -250,6 +263,20 @@ TEST_F(SceneFileTest, BuildRemovesEverythingItMadeWhenAFieldFails) {
     // The world is usable afterwards: a new object still runs its lifecycle.
     world.createObject("later").addComponent<Probe>();
     EXPECT_THAT(trace, ElementsAre("later.awake", "later.enable"));
+}
+
+TEST_F(SceneFileTest, ASetupAComponentRefusesIsALoadErrorAndNothingIsBuilt) {
+    auto errors = load(R"({"objects": [{"name": "Door", "children": [{"name": "Frame",
+        "components": [{"type": "Marker"}, {"type": "Picky"}]}]}]})");
+    EXPECT_THAT(errors, ElementsAre("scenes/Test.json: object \"Door/Frame\": component "
+                                    "\"Picky\": field \"target\": is empty",
+                                    "scenes/Test.json: object \"Door/Frame\": component "
+                                    "\"Picky\": needs a child named \"Handle\""));
+    EXPECT_EQ(objectCount(), 0);
+    EXPECT_THAT(trace, IsEmpty());
+    EXPECT_THAT(load(R"({"objects": [{"name": "Door", "components": [{"type": "Picky",
+        "fields": {"target": "Door"}}], "children": [{"name": "Handle"}]}]})"),
+                IsEmpty());
 }
 
 // --- the JSON reader every data file goes through ----------------------------
