@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "level_decoder.h"
-#include "level_encoder.h"
+#include "persistence/nrbf/level_decoder.h"
+#include "persistence/nrbf/level_encoder.h"
 
 namespace {
 
@@ -29,9 +29,8 @@ MyLevelData bigRoom() {
         d.arrayOfIsAllowToDrag[i] = rng() & 1;
         d.arrayOfActiveStatus[i] = true;
     }
-    for (std::size_t k = 0; k < a; ++k) {
+    for (std::size_t k = 0; k < a; ++k)
         d.arrayOfStructure[k] = {static_cast<int32_t>(k), static_cast<int32_t>(rng() % a) - 1};
-    }
     d.CameraX = 3.5f;
     return d;
 }

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "level_encoder.h"
-#include "test_support.h"
+#include "persistence/nrbf/level_encoder.h"
+#include "persistence/nrbf/test_support.h"
 
 namespace {
 
@@ -30,9 +30,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     put(dir, "small", encode(test::smallRecord()));
     put(dir, "empty", encode(MyLevelData(0, 0, 0, 0, 0)));
-    for (uint32_t seed = 1; seed <= 4; ++seed) {
+    for (uint32_t seed = 1; seed <= 4; ++seed)
         put(dir, "random" + std::to_string(seed), encode(test::randomRecord(seed, 6)));
-    }
     const auto record = test::randomRecord(9, 5);
     const auto layouts = [] {
         std::vector<test::Variant> v(10);
@@ -50,8 +49,7 @@ int main(int argc, char** argv) {
         v[9].ns = "Game.";
         return v;
     }();
-    for (std::size_t i = 0; i < layouts.size(); ++i) {
+    for (std::size_t i = 0; i < layouts.size(); ++i)
         put(dir, "layout" + std::to_string(i), test::writeVariant(record, layouts[i]));
-    }
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <limits>
 
-#include "level_schema.h"
+#include "persistence/nrbf/level_schema.h"
 
 namespace lantern::save::tool {
 
@@ -22,25 +22,22 @@ constexpr uint32_t kQuietNaN = 0x7fc00000;
 ordered_json floatToJson(float f) {
     const auto bits = std::bit_cast<uint32_t>(f);
     if (std::isnan(f)) {
-        if (bits == kQuietNaN) {
+        if (bits == kQuietNaN)
             return "NaN";
-        }
         char buf[24];
         std::snprintf(buf, sizeof buf, "NaN:0x%08x", bits);
         return buf;
     }
-    if (std::isinf(f)) {
+    if (std::isinf(f))
         return f > 0 ? "Infinity" : "-Infinity";
-    }
     // The shortest text that reads back as this float, held as a double that prints
     // as that text; fall back to the exact value when rounding twice would differ.
     char buf[32];
     const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
     *end = '\0';
     const double shortest = std::strtod(buf, nullptr);
-    if (std::bit_cast<uint32_t>(static_cast<float>(shortest)) == bits) {
+    if (std::bit_cast<uint32_t>(static_cast<float>(shortest)) == bits)
         return shortest;
-    }
     return static_cast<double>(f);
 }
 
@@ -48,9 +45,8 @@ std::string floatFromJson(const json& j, float& out) {
     if (j.is_number()) {
         const double d = j.get<double>();
         const auto f = static_cast<float>(d);
-        if (std::isinf(f) && !std::isinf(d)) {
+        if (std::isinf(f) && !std::isinf(d))
             return "is out of range for a 32-bit float";
-        }
         out = f;
         return {};
     }
@@ -80,16 +76,14 @@ std::string intFromJson(const json& j, int32_t& out) {
     if (j.is_number_integer()) {
         if (j.is_number_unsigned()) {
             const auto u = j.get<uint64_t>();
-            if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+            if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
                 return "is out of range for a 32-bit integer";
-            }
             out = static_cast<int32_t>(u);
             return {};
         }
         const auto v = j.get<int64_t>();
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
             return "is out of range for a 32-bit integer";
-        }
         out = static_cast<int32_t>(v);
         return {};
     }
@@ -98,48 +92,40 @@ std::string intFromJson(const json& j, int32_t& out) {
 
 template <class T, class Read>
 std::string listFromJson(const json& j, std::string_view name, std::vector<T>& out, Read read) {
-    if (!j.is_array()) {
+    if (!j.is_array())
         return std::string(name) + " is not a list";
-    }
     out.clear();
     out.reserve(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
         T value{};
-        if (auto problem = read(j[i], value); !problem.empty()) {
+        if (auto problem = read(j[i], value); !problem.empty())
             return std::string(name) + "[" + std::to_string(i) + "] " + problem;
-        }
         out.push_back(value);
     }
     return {};
 }
 
 std::string boolFromJson(const json& j, bool& out) {
-    if (!j.is_boolean()) {
+    if (!j.is_boolean())
         return "is not true or false";
-    }
     out = j.get<bool>();
     return {};
 }
 
 std::string stringFromJson(const json& j, std::string& out) {
-    if (!j.is_string()) {
+    if (!j.is_string())
         return "is not a string";
-    }
     out = j.get<std::string>();
     return {};
 }
 
 std::string linkFromJson(const json& j, serializationInfo& out) {
-    if (!j.is_object() || j.size() != 2 || !j.contains("childIndex") ||
-        !j.contains("parentIndex")) {
+    if (!j.is_object() || j.size() != 2 || !j.contains("childIndex") || !j.contains("parentIndex"))
         return "is not an object with exactly childIndex and parentIndex";
-    }
-    if (auto p = intFromJson(j["childIndex"], out.childIndex); !p.empty()) {
+    if (auto p = intFromJson(j["childIndex"], out.childIndex); !p.empty())
         return "childIndex " + p;
-    }
-    if (auto p = intFromJson(j["parentIndex"], out.parentIndex); !p.empty()) {
+    if (auto p = intFromJson(j["parentIndex"], out.parentIndex); !p.empty())
         return "parentIndex " + p;
-    }
     return {};
 }
 
@@ -159,63 +145,57 @@ std::string boolsFromJson(const json& j, std::string_view name, std::vector<bool
 template <class T, class Write>
 ordered_json list(const std::vector<T>& values, Write write) {
     ordered_json out = ordered_json::array();
-    for (const auto& v : values) {
+    for (const auto& v : values)
         out.push_back(write(v));
-    }
     return out;
 }
 
 }  // namespace
 
 ordered_json toJson(const MyLevelData& d) {
-    using namespace schema;
+    using enum LevelMember;
     const auto floats = [](const std::vector<float>& v) { return list(v, floatToJson); };
     const auto same = [](const auto& v) { return list(v, [](auto x) { return ordered_json(x); }); };
     ordered_json out = ordered_json::object();
-    out[kMemberNames[PositionsX]] = floats(d.arrayOfPositionsX);
-    out[kMemberNames[PositionsY]] = floats(d.arrayOfPositionsY);
-    out[kMemberNames[PositionsZ]] = floats(d.arrayOfPositionsZ);
-    out[kMemberNames[LocalScaleX]] = floats(d.arrayOfLocalScaleX);
-    out[kMemberNames[BaseSortingOrder]] = same(d.arrayOfBaseSortingOrder);
-    out[kMemberNames[SortingLayerName]] = same(d.arrayOfSortingLayerName);
-    out[kMemberNames[IsAllowToDrag]] = same(d.arrayOfIsAllowToDrag);
-    out[kMemberNames[ActiveStatus]] = same(d.arrayOfActiveStatus);
-    out[kMemberNames[GeneratorObjectUsed]] = same(d.arrayOfGeneratorObjectUsed);
-    out[kMemberNames[SwitcherObjectsUsed]] = same(d.arrayOfSwitcherObjectsUsed);
-    out[kMemberNames[StateChangerObjectsUsed]] = same(d.arrayOfStateChangerObjectsUsed);
-    out[kMemberNames[Structure]] = list(d.arrayOfStructure, [](const serializationInfo& l) {
+    out[kLevelMemberNames[PositionsX]] = floats(d.arrayOfPositionsX);
+    out[kLevelMemberNames[PositionsY]] = floats(d.arrayOfPositionsY);
+    out[kLevelMemberNames[PositionsZ]] = floats(d.arrayOfPositionsZ);
+    out[kLevelMemberNames[LocalScaleX]] = floats(d.arrayOfLocalScaleX);
+    out[kLevelMemberNames[BaseSortingOrder]] = same(d.arrayOfBaseSortingOrder);
+    out[kLevelMemberNames[SortingLayerName]] = same(d.arrayOfSortingLayerName);
+    out[kLevelMemberNames[IsAllowToDrag]] = same(d.arrayOfIsAllowToDrag);
+    out[kLevelMemberNames[ActiveStatus]] = same(d.arrayOfActiveStatus);
+    out[kLevelMemberNames[GeneratorObjectUsed]] = same(d.arrayOfGeneratorObjectUsed);
+    out[kLevelMemberNames[SwitcherObjectsUsed]] = same(d.arrayOfSwitcherObjectsUsed);
+    out[kLevelMemberNames[StateChangerObjectsUsed]] = same(d.arrayOfStateChangerObjectsUsed);
+    out[kLevelMemberNames[Structure]] = list(d.arrayOfStructure, [](const serializationInfo& l) {
         return ordered_json{{"childIndex", l.childIndex}, {"parentIndex", l.parentIndex}};
     });
-    out[kMemberNames[CameraX]] = floatToJson(d.CameraX);
+    out[kLevelMemberNames[CameraX]] = floatToJson(d.CameraX);
     return out;
 }
 
 std::string fromJson(const json& j, MyLevelData& d) {
-    using namespace schema;
-    if (!j.is_object()) {
+    using enum LevelMember;
+    if (!j.is_object())
         return "the record is not a JSON object";
-    }
     for (const auto& [key, value] : j.items()) {
         bool known = false;
-        for (const auto name : kMemberNames) {
+        for (const auto name : kLevelMemberNames)
             known = known || key == name;
-        }
-        if (!known) {
+        if (!known)
             return "unknown key \"" + key + "\"";
-        }
     }
-    for (const auto name : kMemberNames) {
-        if (!j.contains(name)) {
+    for (const auto name : kLevelMemberNames)
+        if (!j.contains(name))
             return "missing key \"" + std::string(name) + "\"";
-        }
-    }
-    const auto at = [&](Member m) -> const json& { return j[kMemberNames[m]]; };
-    const auto name = [](Member m) { return kMemberNames[m]; };
+    const auto at = [&](LevelMember m) -> const json& { return j[kLevelMemberNames[m]]; };
+    const auto name = [](LevelMember m) { return kLevelMemberNames[m]; };
     std::string p;
-    const auto floats = [&](Member m, std::vector<float>& out) {
+    const auto floats = [&](LevelMember m, std::vector<float>& out) {
         return listFromJson(at(m), name(m), out, floatFromJson);
     };
-    const auto ints = [&](Member m, std::vector<int32_t>& out) {
+    const auto ints = [&](LevelMember m, std::vector<int32_t>& out) {
         return listFromJson(at(m), name(m), out, intFromJson);
     };
     for (auto step : std::initializer_list<std::function<std::string()>>{
@@ -249,11 +229,9 @@ std::string fromJson(const json& j, MyLevelData& d) {
                  auto problem = floatFromJson(at(CameraX), d.CameraX);
                  return problem.empty() ? problem : "CameraX " + problem;
              },
-         }) {
-        if (p = step(); !p.empty()) {
+         })
+        if (p = step(); !p.empty())
             return p;
-        }
-    }
     return {};
 }
 

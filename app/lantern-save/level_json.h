@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "level_data.h"
+#include "persistence/nrbf/level_data.h"
 
 namespace lantern::save::tool {
 

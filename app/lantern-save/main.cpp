@@ -11,12 +11,12 @@
 #include <iostream>
 #include <string>
 
-#include "file_system.h"
-#include "level_checks.h"
-#include "level_decoder.h"
-#include "level_encoder.h"
 #include "level_json.h"
-#include "record_model.h"
+#include "persistence/nrbf/file_system.h"
+#include "persistence/nrbf/level_checks.h"
+#include "persistence/nrbf/level_decoder.h"
+#include "persistence/nrbf/level_encoder.h"
+#include "persistence/nrbf/record_model.h"
 
 namespace {
 
@@ -48,24 +48,21 @@ std::optional<MyLevelData> readSave(const std::string& path) {
 
 int dump(const std::string& path) {
     const auto data = readSave(path);
-    if (!data) {
+    if (!data)
         return kFailed;
-    }
     std::cout << tool::toJson(*data).dump(2) << '\n';
     return std::cout.good() ? 0 : failWith("cannot write to standard output");
 }
 
 int check(const std::string& path) {
     const auto data = readSave(path);
-    if (!data) {
+    if (!data)
         return kFailed;
-    }
     const auto problems = shapeProblems(*data);
     if (!problems.empty()) {
         std::string line = path + ": inconsistent record: " + problems.front();
-        if (problems.size() > 1) {
+        if (problems.size() > 1)
             line += " (and " + std::to_string(problems.size() - 1) + " more)";
-        }
         return failWith(line);
     }
     std::cout << path << ": ok, " << data->arrayOfPositionsX.size() << " objects, "
@@ -78,44 +75,35 @@ int check(const std::string& path) {
 
 int write(const std::string& jsonPath, const std::string& outPath) {
     std::ifstream in(jsonPath);
-    if (!in) {
+    if (!in)
         return failWith("cannot open " + jsonPath);
-    }
     const auto json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded()) {
+    if (json.is_discarded())
         return failWith(jsonPath + ": not valid JSON");
-    }
     MyLevelData data;
-    if (const auto problem = tool::fromJson(json, data); !problem.empty()) {
+    if (const auto problem = tool::fromJson(json, data); !problem.empty())
         return failWith(jsonPath + ": " + problem);
-    }
     const auto bytes = encode(data);
-    if (const auto back = decode(bytes); !back) {
+    if (const auto back = decode(bytes); !back)
         return failWith("the record would not read back: " + back.error().message);
-    }
-    for (const auto& problem : shapeProblems(data)) {
+    for (const auto& problem : shapeProblems(data))
         std::cerr << "lantern-save: warning: " << problem << '\n';
-    }
     // Replace the output only once the new file is complete.
     PosixFileSystem files;
     const std::string tmp = outPath + ".tmp";
     std::unique_ptr<WritableFile> file;
     Status s = files.create(tmp, file);
-    if (s) {
+    if (s)
         s = file->write(bytes);
-    }
-    if (s) {
+    if (s)
         s = file->sync();
-    }
     if (file) {
         Status closed = file->close();
-        if (s) {
+        if (s)
             s = std::move(closed);
-        }
     }
-    if (s) {
+    if (s)
         s = files.rename(tmp, outPath);
-    }
     if (!s) {
         (void)files.remove(tmp);
         return failWith(s.error());
@@ -127,15 +115,12 @@ int write(const std::string& jsonPath, const std::string& outPath) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "dump" && argc == 3) {
+    if (command == "dump" && argc == 3)
         return dump(argv[2]);
-    }
-    if (command == "check" && argc == 3) {
+    if (command == "check" && argc == 3)
         return check(argv[2]);
-    }
-    if (command == "write" && argc == 4) {
+    if (command == "write" && argc == 4)
         return write(argv[2], argv[3]);
-    }
     std::cerr << "usage: lantern-save dump FILE.dat | write FILE.json OUT.dat | check FILE.dat\n";
     return kUsage;
 }

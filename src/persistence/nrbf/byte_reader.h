@@ -1,6 +1,6 @@
-#pragma once
 // Bounds-checked reading of untrusted bytes. Every read says what it was reading, so a
 // short or malformed input comes back as one clear error with its byte offset.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "result.h"
+#include "persistence/nrbf/result.h"
 
 namespace lantern::save {
 
@@ -24,16 +24,14 @@ class ByteReader {
 
     // Each returns false and records the first error when the input runs short.
     bool u8(uint8_t& v, std::string_view what) {
-        if (!need(1, what)) {
+        if (!need(1, what))
             return false;
-        }
         v = data_[pos_++];
         return true;
     }
     bool i32(int32_t& v, std::string_view what) {
-        if (!need(4, what)) {
+        if (!need(4, what))
             return false;
-        }
         const uint8_t* p = data_.data() + pos_;
         v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                                  static_cast<uint32_t>(p[2]) << 16 |
@@ -42,9 +40,8 @@ class ByteReader {
         return true;
     }
     bool skip(std::size_t count, std::string_view what) {
-        if (!need(count, what)) {
+        if (!need(count, what))
             return false;
-        }
         pos_ += count;
         return true;
     }

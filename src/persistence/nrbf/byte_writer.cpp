@@ -1,4 +1,4 @@
-#include "byte_writer.h"
+#include "persistence/nrbf/byte_writer.h"
 
 namespace lantern::save {
 
@@ -9,9 +9,8 @@ void ByteWriter::string(std::string_view text) {
         length >>= 7;
     }
     u8(static_cast<uint8_t>(length));
-    if (!text.empty()) {
+    if (!text.empty())
         std::memcpy(room(text.size()), text.data(), text.size());
-    }
 }
 
 }  // namespace lantern::save

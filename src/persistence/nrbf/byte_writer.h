@@ -1,6 +1,6 @@
-#pragma once
 // Appends little-endian values and length-prefixed strings to a byte buffer. The
 // buffer is grown in large steps and trimmed by finish(), so small writes stay cheap.
+#pragma once
 
 #include <bit>
 #include <cstddef>
@@ -36,9 +36,8 @@ class ByteWriter {
 
     // Space for n bytes that the caller fills at once.
     uint8_t* room(std::size_t n) {
-        if (out_.size() - size_ < n) {
+        if (out_.size() - size_ < n)
             out_.resize(2 * out_.size() + n);
-        }
         uint8_t* p = out_.data() + size_;
         size_ += n;
         return p;

@@ -1,4 +1,4 @@
-#include "file_system.h"
+#include "persistence/nrbf/file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,18 +20,16 @@ class PosixFile final : public WritableFile {
   public:
     PosixFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
     ~PosixFile() override {
-        if (fd_ >= 0) {
+        if (fd_ >= 0)
             ::close(fd_);
-        }
     }
 
     Status write(std::span<const uint8_t> bytes) override {
         while (!bytes.empty()) {
             const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
             if (n < 0) {
-                if (errno == EINTR) {
+                if (errno == EINTR)
                     continue;
-                }
                 return errnoFailure("cannot write", path_, errno);
             }
             bytes = bytes.subspan(static_cast<std::size_t>(n));
@@ -40,18 +38,16 @@ class PosixFile final : public WritableFile {
     }
 
     Status sync() override {
-        if (::fsync(fd_) != 0) {
+        if (::fsync(fd_) != 0)
             return errnoFailure("cannot flush", path_, errno);
-        }
         return Status::success();
     }
 
     Status close() override {
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0) {
+        if (::close(fd) != 0)
             return errnoFailure("cannot close", path_, errno);
-        }
         return Status::success();
     }
 
@@ -70,9 +66,8 @@ bool PosixFileSystem::exists(const std::filesystem::path& path) {
 Status PosixFileSystem::read(const std::filesystem::path& path, std::size_t maxBytes,
                              std::vector<uint8_t>& out) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    if (fd < 0)
         return errnoFailure("cannot open", path, errno);
-    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
@@ -93,17 +88,15 @@ Status PosixFileSystem::read(const std::filesystem::path& path, std::size_t maxB
     // The size may change under us; read what is there, never past the limit.
     while (done < out.size()) {
         const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) {
+        if (n < 0 && errno == EINTR)
             continue;
-        }
         if (n < 0) {
             const int err = errno;
             ::close(fd);
             return errnoFailure("cannot read", path, err);
         }
-        if (n == 0) {
+        if (n == 0)
             break;
-        }
         done += static_cast<std::size_t>(n);
     }
     out.resize(done);
@@ -114,9 +107,8 @@ Status PosixFileSystem::read(const std::filesystem::path& path, std::size_t maxB
 Status PosixFileSystem::create(const std::filesystem::path& path,
                                std::unique_ptr<WritableFile>& out) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    if (fd < 0)
         return errnoFailure("cannot create", path, errno);
-    }
     out = std::make_unique<PosixFile>(fd, path);
     return Status::success();
 }
@@ -130,24 +122,21 @@ Status PosixFileSystem::rename(const std::filesystem::path& from, const std::fil
 }
 
 Status PosixFileSystem::remove(const std::filesystem::path& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return errnoFailure("cannot remove", path, errno);
-    }
     return Status::success();
 }
 
 Status PosixFileSystem::syncDirectory(const std::filesystem::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    if (fd < 0)
         return errnoFailure("cannot open directory", dir, errno);
-    }
     const int rc = ::fsync(fd);
     const int err = errno;
     ::close(fd);
     // Some file systems cannot sync a directory at all; that is not a failed write.
-    if (rc != 0 && err != EINVAL && err != ENOTSUP) {
+    if (rc != 0 && err != EINVAL && err != ENOTSUP)
         return errnoFailure("cannot flush directory", dir, err);
-    }
     return Status::success();
 }
 

@@ -1,6 +1,6 @@
-#pragma once
 // The few file operations a save needs, behind an interface so tests can make any one
 // of them fail and check that the previous save survives.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "status.h"
+#include "persistence/nrbf/status.h"
 
 namespace lantern::save {
 

@@ -1,6 +1,6 @@
-#include "format.h"
+#include "persistence/nrbf/format.h"
 
-namespace lantern::save::wire {
+namespace lantern::save {
 
 std::string_view recordTypeName(uint8_t code) {
     switch (static_cast<RecordType>(code)) {
@@ -90,4 +90,4 @@ std::string_view primitiveTypeName(PrimitiveType type) {
     return "unknown";
 }
 
-}  // namespace lantern::save::wire
+}  // namespace lantern::save

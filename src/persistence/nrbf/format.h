@@ -1,12 +1,12 @@
-#pragma once
 // Wire constants of the binary object-graph format our save files use. Only the
 // values the reader and writer need are named; anything else is rejected as unknown.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace lantern::save::wire {
+namespace lantern::save {
 
 enum class RecordType : uint8_t {
     SerializedStreamHeader = 0,
@@ -107,4 +107,4 @@ constexpr std::size_t fixedSize(PrimitiveType type) {
 std::string_view recordTypeName(uint8_t code);
 std::string_view primitiveTypeName(PrimitiveType type);
 
-}  // namespace lantern::save::wire
+}  // namespace lantern::save

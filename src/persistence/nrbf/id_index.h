@@ -1,6 +1,6 @@
-#pragma once
 // Object id to record index, as one flat open-addressing table: a save holds thousands
 // of small records, and a node per id would cost more than reading the record.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -14,24 +14,20 @@ class IdIndex {
 
     void reserve(std::size_t count) {
         std::size_t size = 64;
-        while (size * 2 < count * 3) {
+        while (size * 2 < count * 3)
             size *= 2;
-        }
-        if (size > slots_.size()) {
+        if (size > slots_.size())
             rehash(size);
-        }
     }
 
     // False when the id is already present.
     bool insert(int32_t id, uint32_t index) {
-        if ((count_ + 1) * 10 > slots_.size() * 7) {
+        if ((count_ + 1) * 10 > slots_.size() * 7)
             grow();
-        }
         std::size_t at = slotOf(id);
         while (slots_[at].index != kMissing) {
-            if (slots_[at].id == id) {
+            if (slots_[at].id == id)
                 return false;
-            }
             at = (at + 1) & mask();
         }
         slots_[at] = {id, index};
@@ -40,14 +36,11 @@ class IdIndex {
     }
 
     uint32_t find(int32_t id) const {
-        if (slots_.empty()) {
+        if (slots_.empty())
             return kMissing;
-        }
-        for (std::size_t at = slotOf(id);; at = (at + 1) & mask()) {
-            if (slots_[at].index == kMissing || slots_[at].id == id) {
+        for (std::size_t at = slotOf(id);; at = (at + 1) & mask())
+            if (slots_[at].index == kMissing || slots_[at].id == id)
                 return slots_[at].index;
-            }
-        }
     }
 
   private:
@@ -68,11 +61,9 @@ class IdIndex {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(size, Slot{});
         count_ = 0;
-        for (const Slot& s : old) {
-            if (s.index != kMissing) {
+        for (const Slot& s : old)
+            if (s.index != kMissing)
                 insert(s.id, s.index);
-            }
-        }
     }
 
     std::vector<Slot> slots_;

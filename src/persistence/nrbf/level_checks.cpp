@@ -1,6 +1,6 @@
-#include "level_checks.h"
+#include "persistence/nrbf/level_checks.h"
 
-#include "level_schema.h"
+#include "persistence/nrbf/level_schema.h"
 
 namespace lantern::save {
 
@@ -8,17 +8,17 @@ std::vector<std::string> shapeProblems(const MyLevelData& d) {
     std::vector<std::string> problems;
     const std::size_t n = d.arrayOfPositionsX.size();
     const std::pair<std::size_t, std::size_t> perObject[] = {
-        {schema::PositionsY, d.arrayOfPositionsY.size()},
-        {schema::PositionsZ, d.arrayOfPositionsZ.size()},
-        {schema::LocalScaleX, d.arrayOfLocalScaleX.size()},
-        {schema::BaseSortingOrder, d.arrayOfBaseSortingOrder.size()},
-        {schema::SortingLayerName, d.arrayOfSortingLayerName.size()},
-        {schema::IsAllowToDrag, d.arrayOfIsAllowToDrag.size()},
-        {schema::ActiveStatus, d.arrayOfActiveStatus.size()},
+        {LevelMember::PositionsY, d.arrayOfPositionsY.size()},
+        {LevelMember::PositionsZ, d.arrayOfPositionsZ.size()},
+        {LevelMember::LocalScaleX, d.arrayOfLocalScaleX.size()},
+        {LevelMember::BaseSortingOrder, d.arrayOfBaseSortingOrder.size()},
+        {LevelMember::SortingLayerName, d.arrayOfSortingLayerName.size()},
+        {LevelMember::IsAllowToDrag, d.arrayOfIsAllowToDrag.size()},
+        {LevelMember::ActiveStatus, d.arrayOfActiveStatus.size()},
     };
     for (const auto& [member, size] : perObject) {
         if (size != n) {
-            problems.push_back(std::string(schema::kMemberNames[member]) + " has " +
+            problems.push_back(std::string(kLevelMemberNames[member]) + " has " +
                                std::to_string(size) + " entries, arrayOfPositionsX has " +
                                std::to_string(n));
         }

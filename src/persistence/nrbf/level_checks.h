@@ -1,11 +1,11 @@
-#pragma once
 // Consistency of a record beyond what the file format guarantees: the restore indexes
 // every per-object array with the same list position and follows parent links by index.
+#pragma once
 
 #include <string>
 #include <vector>
 
-#include "level_data.h"
+#include "persistence/nrbf/level_data.h"
 
 namespace lantern::save {
 

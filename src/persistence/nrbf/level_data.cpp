@@ -1,4 +1,4 @@
-#include "level_data.h"
+#include "persistence/nrbf/level_data.h"
 
 #include <bit>
 
@@ -21,14 +21,11 @@ MyLevelData::MyLevelData(std::size_t n, std::size_t a, std::size_t g, std::size_
 namespace {
 
 bool sameFloats(const std::vector<float>& a, const std::vector<float>& b) {
-    if (a.size() != b.size()) {
+    if (a.size() != b.size())
         return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i]))
             return false;
-        }
-    }
     return true;
 }
 

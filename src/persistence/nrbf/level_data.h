@@ -1,7 +1,7 @@
-#pragma once
 // The saved state of one free-play room. Every per-object array is indexed like the
 // saver's list of objects; the struct mirrors the class stored in the file member for
 // member, so field names and order must not change.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

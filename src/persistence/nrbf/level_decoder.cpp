@@ -1,17 +1,15 @@
-#include "level_decoder.h"
+#include "persistence/nrbf/level_decoder.h"
 
 #include <bit>
 #include <optional>
 #include <string>
 
-#include "level_schema.h"
-#include "record_parser.h"
+#include "persistence/nrbf/level_schema.h"
+#include "persistence/nrbf/record_parser.h"
 
 namespace lantern::save {
 
 namespace {
-
-using wire::PrimitiveType;
 
 class Mapper {
   public:
@@ -19,17 +17,15 @@ class Mapper {
 
     Result<MyLevelData> run() {
         MyLevelData out;
-        if (!map(out)) {
+        if (!map(out))
             return *error_;
-        }
         return out;
     }
 
   private:
     bool fail(std::string message, std::size_t at) {
-        if (!error_) {
+        if (!error_)
             error_ = DecodeError{std::move(message), at};
-        }
         return false;
     }
 
@@ -38,7 +34,7 @@ class Mapper {
             case RecordKind::Class:
                 return "an object of class " + std::string(m_.metas[r.meta].name);
             case RecordKind::PrimitiveArray:
-                return "an array of " + std::string(wire::primitiveTypeName(r.primitive));
+                return "an array of " + std::string(primitiveTypeName(r.primitive));
             case RecordKind::ReferenceArray:
                 return "an array of objects";
             case RecordKind::String:
@@ -52,7 +48,7 @@ class Mapper {
             case ValueKind::InlineStruct:
                 return "an object of class " + std::string(m_.metas[v.aux].name);
             case ValueKind::Primitive:
-                return "a " + std::string(wire::primitiveTypeName(v.primitive)) + " value";
+                return "a " + std::string(primitiveTypeName(v.primitive)) + " value";
             case ValueKind::Null:
             case ValueKind::NullRun:
                 return "null";
@@ -62,12 +58,10 @@ class Mapper {
     }
 
     const Record* resolve(const Value& v) const {
-        if (v.kind == ValueKind::Inline) {
+        if (v.kind == ValueKind::Inline)
             return &m_.records[v.aux];
-        }
-        if (v.kind == ValueKind::Reference) {
+        if (v.kind == ValueKind::Reference)
             return m_.find(v.id());
-        }
         return nullptr;
     }
 
@@ -85,30 +79,28 @@ class Mapper {
                 found = static_cast<int>(i);
             }
         }
-        if (found < 0) {
+        if (found < 0)
             fail("class " + std::string(meta.name) + " has no member " + std::string(name), at);
-        }
         return found;
     }
 
     bool map(MyLevelData& out) {
         const Record* root = m_.find(m_.rootId);
         if (root->kind != RecordKind::Class ||
-            !schema::namesClass(m_.metas[root->meta].name, schema::kLevelClass)) {
+            !namesClass(m_.metas[root->meta].name, kLevelClass)) {
             return fail("root object is " + describe(*root) + ", expected an object of class " +
-                            std::string(schema::kLevelClass),
+                            std::string(kLevelClass),
                         root->offset);
         }
         const ClassMeta& meta = m_.metas[root->meta];
-        Value member[schema::MemberCount] = {};
-        for (std::size_t k = 0; k < schema::MemberCount; ++k) {
-            const int index = memberIndex(meta, schema::kMemberNames[k], root->offset);
-            if (index < 0) {
+        Value member[LevelMember::MemberCount] = {};
+        for (std::size_t k = 0; k < LevelMember::MemberCount; ++k) {
+            const int index = memberIndex(meta, kLevelMemberNames[k], root->offset);
+            if (index < 0)
                 return false;
-            }
             member[k] = m_.member(*root, static_cast<std::size_t>(index));
         }
-        using namespace schema;
+        using enum LevelMember;
         return floats(member[PositionsX], PositionsX, out.arrayOfPositionsX) &&
                floats(member[PositionsY], PositionsY, out.arrayOfPositionsY) &&
                floats(member[PositionsZ], PositionsZ, out.arrayOfPositionsZ) &&
@@ -130,19 +122,18 @@ class Mapper {
     // The primitive array a member holds, nullptr for a null member (read as empty),
     // or nullptr after recording an error.
     const Record* primitiveArray(const Value& v, std::size_t member, PrimitiveType want) {
-        if (v.kind == ValueKind::Null) {
+        if (v.kind == ValueKind::Null)
             return nullptr;
-        }
         const Record* r = resolve(v);
         if (r == nullptr) {
-            fail(std::string(schema::kMemberNames[member]) + " holds " + describe(v) +
+            fail(std::string(kLevelMemberNames[member]) + " holds " + describe(v) +
                      ", expected an array",
                  v.offset);
             return nullptr;
         }
         if (r->kind != RecordKind::PrimitiveArray || r->primitive != want) {
-            fail(std::string(schema::kMemberNames[member]) + " refers to " + describe(*r) +
-                     ", expected an array of " + std::string(wire::primitiveTypeName(want)),
+            fail(std::string(kLevelMemberNames[member]) + " refers to " + describe(*r) +
+                     ", expected an array of " + std::string(primitiveTypeName(want)),
                  r->offset);
             return nullptr;
         }
@@ -157,46 +148,39 @@ class Mapper {
 
     bool floats(const Value& v, std::size_t member, std::vector<float>& out) {
         const Record* r = primitiveArray(v, member, PrimitiveType::Single);
-        if (r == nullptr) {
+        if (r == nullptr)
             return !error_;
-        }
         out.resize(r->length);
-        for (uint32_t i = 0; i < r->length; ++i) {
+        for (uint32_t i = 0; i < r->length; ++i)
             out[i] = std::bit_cast<float>(word(r->dataOffset + 4u * i));
-        }
         return true;
     }
 
     bool ints(const Value& v, std::size_t member, std::vector<int32_t>& out) {
         const Record* r = primitiveArray(v, member, PrimitiveType::Int32);
-        if (r == nullptr) {
+        if (r == nullptr)
             return !error_;
-        }
         out.resize(r->length);
-        for (uint32_t i = 0; i < r->length; ++i) {
+        for (uint32_t i = 0; i < r->length; ++i)
             out[i] = static_cast<int32_t>(word(r->dataOffset + 4u * i));
-        }
         return true;
     }
 
     bool bools(const Value& v, std::size_t member, std::vector<bool>& out) {
         const Record* r = primitiveArray(v, member, PrimitiveType::Boolean);
-        if (r == nullptr) {
+        if (r == nullptr)
             return !error_;
-        }
         out.resize(r->length);
-        for (uint32_t i = 0; i < r->length; ++i) {
+        for (uint32_t i = 0; i < r->length; ++i)
             out[i] = m_.input[r->dataOffset + i] != 0;
-        }
         return true;
     }
 
     const Record* referenceArray(const Value& v, std::size_t member) {
-        if (v.kind == ValueKind::Null) {
+        if (v.kind == ValueKind::Null)
             return nullptr;
-        }
         const Record* r = resolve(v);
-        const std::string name(schema::kMemberNames[member]);
+        const std::string name(kLevelMemberNames[member]);
         if (r == nullptr) {
             fail(name + " holds " + describe(v) + ", expected an array", v.offset);
             return nullptr;
@@ -209,10 +193,9 @@ class Mapper {
     }
 
     bool strings(const Value& v, std::vector<std::string>& out) {
-        const Record* r = referenceArray(v, schema::SortingLayerName);
-        if (r == nullptr) {
+        const Record* r = referenceArray(v, LevelMember::SortingLayerName);
+        if (r == nullptr)
             return !error_;
-        }
         out.reserve(r->length);
         for (const Value& e : m_.valuesOf(*r)) {
             if (e.kind == ValueKind::Null || e.kind == ValueKind::NullRun) {
@@ -253,10 +236,9 @@ class Mapper {
     }
 
     bool links(const Value& v, std::vector<serializationInfo>& out) {
-        const Record* r = referenceArray(v, schema::Structure);
-        if (r == nullptr) {
+        const Record* r = referenceArray(v, LevelMember::Structure);
+        if (r == nullptr)
             return !error_;
-        }
         out.reserve(r->length);
         // Elements normally share one class description; look its members up once.
         uint32_t cachedMeta = UINT32_MAX;
@@ -277,8 +259,7 @@ class Mapper {
                 if (c == nullptr || c->kind != RecordKind::Class) {
                     return fail("element " + std::to_string(k) + " of arrayOfStructure is " +
                                     (c ? describe(*c) : describe(e)) +
-                                    ", expected an object of class " +
-                                    std::string(schema::kLinkClass),
+                                    ", expected an object of class " + std::string(kLinkClass),
                                 c ? c->offset : e.offset);
                 }
                 meta = c->meta;
@@ -287,18 +268,17 @@ class Mapper {
             if (meta != cachedMeta) {
                 const ClassMeta& m = m_.metas[meta];
                 const std::size_t at = c ? c->offset : e.offset;
-                if (!schema::namesClass(m.name, schema::kLinkClass)) {
+                if (!namesClass(m.name, kLinkClass)) {
                     return fail("element " + std::to_string(k) +
                                     " of arrayOfStructure is an object of class " +
                                     std::string(m.name) + ", expected an object of class " +
-                                    std::string(schema::kLinkClass),
+                                    std::string(kLinkClass),
                                 at);
                 }
-                childAt = memberIndex(m, schema::kChildIndex, at);
-                parentAt = childAt < 0 ? -1 : memberIndex(m, schema::kParentIndex, at);
-                if (parentAt < 0) {
+                childAt = memberIndex(m, kChildIndex, at);
+                parentAt = childAt < 0 ? -1 : memberIndex(m, kParentIndex, at);
+                if (parentAt < 0)
                     return false;
-                }
                 cachedMeta = meta;
                 // Typed elements of two Int32s are read straight from the input.
                 const auto isInt32 = [&](int i) {
@@ -325,9 +305,8 @@ class Mapper {
     }
 
     bool camera(const Value& v, float& out) {
-        if (v.kind != ValueKind::Primitive || v.primitive != PrimitiveType::Single) {
+        if (v.kind != ValueKind::Primitive || v.primitive != PrimitiveType::Single)
             return fail("CameraX holds " + describe(v) + ", expected a Single value", v.offset);
-        }
         out = std::bit_cast<float>(v.aux);
         return true;
     }
@@ -345,9 +324,8 @@ Result<MyLevelData> mapLevelData(const RecordModel& model) {
 
 Result<MyLevelData> decode(std::span<const uint8_t> bytes, const DecodeLimits& limits) {
     auto model = parseRecords(bytes, limits);
-    if (!model) {
+    if (!model)
         return model.error();
-    }
     return mapLevelData(model.value());
 }
 

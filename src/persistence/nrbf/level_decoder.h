@@ -1,15 +1,15 @@
-#pragma once
 // Reads a save file into a MyLevelData. Any graph a conforming writer may produce for
 // the record is accepted (members in any order, arrays inline or by reference, shared
 // strings, nulls, with or without member types); anything else is refused with what
 // was wrong and the byte offset where it was found.
+#pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "level_data.h"
-#include "record_model.h"
-#include "result.h"
+#include "persistence/nrbf/level_data.h"
+#include "persistence/nrbf/record_model.h"
+#include "persistence/nrbf/result.h"
 
 namespace lantern::save {
 

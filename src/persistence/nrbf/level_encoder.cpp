@@ -1,20 +1,16 @@
-#include "level_encoder.h"
-
-#include "byte_writer.h"
+#include "persistence/nrbf/level_encoder.h"
 
 #include <bit>
 #include <cstring>
-#include "format.h"
-#include "level_schema.h"
-#include "utf8.h"
+
+#include "persistence/nrbf/byte_writer.h"
+#include "persistence/nrbf/format.h"
+#include "persistence/nrbf/level_schema.h"
+#include "persistence/nrbf/utf8.h"
 
 namespace lantern::save {
 
 namespace {
-
-using wire::BinaryType;
-using wire::PrimitiveType;
-using wire::RecordType;
 
 constexpr int32_t kRootId = 1;
 constexpr int32_t kLibraryId = 2;
@@ -32,9 +28,8 @@ void numbers(ByteWriter& w, const std::vector<T>& values) {
     static_assert(sizeof(T) == 4);
     uint8_t* p = w.room(values.size() * 4);
     if constexpr (std::endian::native == std::endian::little) {
-        if (!values.empty()) {
+        if (!values.empty())
             std::memcpy(p, values.data(), values.size() * 4);
-        }
     } else {
         for (const T v : values) {
             const auto u = std::bit_cast<uint32_t>(v);
@@ -63,16 +58,14 @@ void arrayHeader(ByteWriter& w, int32_t id, std::size_t length, PrimitiveType ty
 }
 
 void classHeader(ByteWriter& w) {
-    using schema::Member;
     record(w, RecordType::ClassWithMembersAndTypes);
     w.i32(kRootId);
-    w.string(schema::kLevelClass);
-    w.i32(static_cast<int32_t>(schema::MemberCount));
-    for (const auto name : schema::kMemberNames) {
+    w.string(kLevelClass);
+    w.i32(static_cast<int32_t>(LevelMember::MemberCount));
+    for (const auto name : kLevelMemberNames)
         w.string(name);
-    }
     const auto primArray = [](PrimitiveType p) { return std::pair{BinaryType::PrimitiveArray, p}; };
-    const std::pair<BinaryType, PrimitiveType> types[schema::MemberCount] = {
+    const std::pair<BinaryType, PrimitiveType> types[LevelMember::MemberCount] = {
         primArray(PrimitiveType::Single),
         primArray(PrimitiveType::Single),
         primArray(PrimitiveType::Single),
@@ -87,12 +80,11 @@ void classHeader(ByteWriter& w) {
         {BinaryType::Class, PrimitiveType::None},
         {BinaryType::Primitive, PrimitiveType::Single},
     };
-    for (const auto& t : types) {
+    for (const auto& t : types)
         w.u8(static_cast<uint8_t>(t.first));
-    }
     for (const auto& t : types) {
         if (t.first == BinaryType::Class) {
-            w.string(schema::kLinkArrayClass);
+            w.string(kLinkArrayClass);
             w.i32(kLibraryId);
         } else if (t.second != PrimitiveType::None) {
             w.u8(static_cast<uint8_t>(t.second));
@@ -108,9 +100,8 @@ std::size_t estimateSize(const MyLevelData& d, const EncodeOptions& options) {
                        d.arrayOfSwitcherObjectsUsed.size() +
                        d.arrayOfStateChangerObjectsUsed.size() * 4 +
                        d.arrayOfStructure.size() * 17 + options.libraryName.size();
-    for (const auto& s : d.arrayOfSortingLayerName) {
+    for (const auto& s : d.arrayOfSortingLayerName)
         size += s.size() + 10;
-    }
     return size;
 }
 
@@ -168,11 +159,10 @@ std::vector<uint8_t> encode(const MyLevelData& d, const EncodeOptions& options) 
         uint8_t* p = w.room(5);
         *p++ = static_cast<uint8_t>(RecordType::BinaryObjectString);
         put32(p, objectId++);
-        if (firstInvalidUtf8(s)) {
+        if (firstInvalidUtf8(s))
             w.string(sanitizeUtf8(s));
-        } else {
+        else
             w.string(s);
-        }
     }
 
     bools(d.arrayOfIsAllowToDrag);
@@ -183,11 +173,11 @@ std::vector<uint8_t> encode(const MyLevelData& d, const EncodeOptions& options) 
 
     record(w, RecordType::BinaryArray);
     w.i32(id++);
-    w.u8(static_cast<uint8_t>(wire::BinaryArrayType::Single));
+    w.u8(static_cast<uint8_t>(BinaryArrayType::Single));
     w.i32(1);
     w.i32(static_cast<int32_t>(d.arrayOfStructure.size()));
     w.u8(static_cast<uint8_t>(BinaryType::Class));
-    w.string(schema::kLinkClass);
+    w.string(kLinkClass);
     w.i32(kLibraryId);
     // Elements are value types, which carry negative ids as they are never referenced.
     const int32_t firstElementId = -objectId;
@@ -196,10 +186,10 @@ std::vector<uint8_t> encode(const MyLevelData& d, const EncodeOptions& options) 
         if (k == 0) {
             record(w, RecordType::ClassWithMembersAndTypes);
             w.i32(elementId);
-            w.string(schema::kLinkClass);
+            w.string(kLinkClass);
             w.i32(2);
-            w.string(schema::kChildIndex);
-            w.string(schema::kParentIndex);
+            w.string(kChildIndex);
+            w.string(kParentIndex);
             w.u8(static_cast<uint8_t>(BinaryType::Primitive));
             w.u8(static_cast<uint8_t>(BinaryType::Primitive));
             w.u8(static_cast<uint8_t>(PrimitiveType::Int32));

@@ -1,13 +1,13 @@
-#pragma once
 // Writes a MyLevelData as a complete save file: header, one library record, the
 // class record with full member types, the twelve arrays by reference, message end.
+#pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "level_data.h"
+#include "persistence/nrbf/level_data.h"
 
 namespace lantern::save {
 

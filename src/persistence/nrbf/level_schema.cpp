@@ -1,16 +1,14 @@
-#include "level_schema.h"
+#include "persistence/nrbf/level_schema.h"
 
-namespace lantern::save::schema {
+namespace lantern::save {
 
 bool namesClass(std::string_view written, std::string_view wanted) {
-    if (written == wanted) {
+    if (written == wanted)
         return true;
-    }
-    if (written.size() <= wanted.size() || !written.ends_with(wanted)) {
+    if (written.size() <= wanted.size() || !written.ends_with(wanted))
         return false;
-    }
     const char sep = written[written.size() - wanted.size() - 1];
     return sep == '.' || sep == '+';
 }
 
-}  // namespace lantern::save::schema
+}  // namespace lantern::save

@@ -1,11 +1,11 @@
-#pragma once
 // Names the save file uses for the record's classes and members, shared by the writer
 // and the reader. The order is the member order of the written class.
+#pragma once
 
 #include <array>
 #include <string_view>
 
-namespace lantern::save::schema {
+namespace lantern::save {
 
 inline constexpr std::string_view kLevelClass = "MyLevelData";
 inline constexpr std::string_view kLinkClass = "serializationInfo";
@@ -13,7 +13,9 @@ inline constexpr std::string_view kLinkArrayClass = "serializationInfo[]";
 inline constexpr std::string_view kChildIndex = "childIndex";
 inline constexpr std::string_view kParentIndex = "parentIndex";
 
-enum Member : std::size_t {
+// Members of MyLevelData by position; qualify them (LevelMember::CameraX) where
+// the short names would read as fields.
+enum LevelMember : std::size_t {
     PositionsX,
     PositionsY,
     PositionsZ,
@@ -30,7 +32,7 @@ enum Member : std::size_t {
     MemberCount
 };
 
-inline constexpr std::array<std::string_view, MemberCount> kMemberNames = {
+inline constexpr std::array<std::string_view, LevelMember::MemberCount> kLevelMemberNames = {
     "arrayOfPositionsX",
     "arrayOfPositionsY",
     "arrayOfPositionsZ",
@@ -50,4 +52,4 @@ inline constexpr std::array<std::string_view, MemberCount> kMemberNames = {
 // namespace or enclosing class in front.
 bool namesClass(std::string_view written, std::string_view wanted);
 
-}  // namespace lantern::save::schema
+}  // namespace lantern::save

@@ -1,7 +1,7 @@
-#pragma once
 // A flat, non-owning picture of one decoded object graph: records, their member or
 // element values, and the class metadata they share. Strings point into the input,
 // which must outlive the model. The model is mapped onto MyLevelData afterwards.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "format.h"
-#include "id_index.h"
+#include "persistence/nrbf/format.h"
+#include "persistence/nrbf/id_index.h"
 
 namespace lantern::save {
 
@@ -30,9 +30,9 @@ struct DecodeLimits {
 };
 
 struct TypeInfo {
-    wire::BinaryType binaryType = wire::BinaryType::Object;
-    wire::PrimitiveType primitive = wire::PrimitiveType::None;  // Primitive, PrimitiveArray
-    std::string_view className;                                 // Class, SystemClass
+    BinaryType binaryType = BinaryType::Object;
+    PrimitiveType primitive = PrimitiveType::None;  // Primitive, PrimitiveArray
+    std::string_view className;                     // Class, SystemClass
 };
 
 struct ClassMeta {
@@ -51,7 +51,7 @@ enum class ValueKind : uint8_t { Null, NullRun, Primitive, Reference, Inline, In
 
 struct Value {
     ValueKind kind = ValueKind::Null;
-    wire::PrimitiveType primitive = wire::PrimitiveType::None;  // Primitive
+    PrimitiveType primitive = PrimitiveType::None;  // Primitive
     // NullRun: count; Inline: record index; Reference: object id; Primitive: its low
     // 32 bits (all a level record maps; wider values are only checked and skipped).
     uint32_t aux = 0;
@@ -64,7 +64,7 @@ enum class RecordKind : uint8_t { Class, PrimitiveArray, ReferenceArray, String 
 
 struct Record {
     RecordKind kind = RecordKind::Class;
-    wire::PrimitiveType primitive = wire::PrimitiveType::None;  // PrimitiveArray
+    PrimitiveType primitive = PrimitiveType::None;  // PrimitiveArray
     int32_t id = 0;
     uint32_t offset = 0;      // where the record starts
     uint32_t meta = 0;        // Class: index into metas
@@ -95,9 +95,8 @@ struct RecordModel {
     }
     // Member i of a class record.
     Value member(const Record& r, std::size_t i) const {
-        if (!metas[r.meta].primitiveOnly) {
+        if (!metas[r.meta].primitiveOnly)
             return values[r.valuesBegin + i];
-        }
         return plainMember(r.meta, r.dataOffset, i);
     }
     // Member i of a class of plain numbers whose members start at dataOffset.
@@ -108,9 +107,8 @@ struct RecordModel {
         v.primitive = meta.memberTypes[i].primitive;
         v.offset = dataOffset + meta.memberOffsets[i];
         uint64_t bits = 0;
-        for (std::size_t k = 0; k < wire::fixedSize(v.primitive); ++k) {
+        for (std::size_t k = 0; k < fixedSize(v.primitive); ++k)
             bits |= static_cast<uint64_t>(input[v.offset + k]) << (8 * k);
-        }
         v.aux = static_cast<uint32_t>(bits);
         return v;
     }

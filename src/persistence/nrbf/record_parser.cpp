@@ -1,23 +1,19 @@
-#include "record_parser.h"
+#include "persistence/nrbf/record_parser.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <unordered_set>
 
-#include "byte_reader.h"
-#include "utf8.h"
+#include "persistence/nrbf/byte_reader.h"
+#include "persistence/nrbf/utf8.h"
 
 namespace lantern::save {
 
 namespace {
 
-using wire::BinaryType;
-using wire::PrimitiveType;
-using wire::RecordType;
-
 std::string recordName(uint8_t code) {
-    const auto name = wire::recordTypeName(code);
+    const auto name = recordTypeName(code);
     return name == "unknown" ? "record type " + std::to_string(code) : std::string(name);
 }
 
@@ -57,29 +53,25 @@ class Parser {
         model_.records.reserve(std::min(size / 60, limits_.maxRecords));
         model_.values.reserve(std::min(size / 24, limits_.maxValues));
         model_.indexById.reserve(std::min(size / 64, limits_.maxRecords));
-        if (!header() || !body() || !checkReferences()) {
+        if (!header() || !body() || !checkReferences())
             return *in_.error();
-        }
         return std::move(model_);
     }
 
   private:
     bool header() {
         uint8_t type = 0;
-        if (!in_.u8(type, "serialization header")) {
+        if (!in_.u8(type, "serialization header"))
             return false;
-        }
-        if (type != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) {
+        if (type != static_cast<uint8_t>(RecordType::SerializedStreamHeader))
             return in_.fail("expected a serialization header, found " + recordName(type), 0);
-        }
         int32_t headerId = 0;
         int32_t major = 0;
         int32_t minor = 0;
         if (!in_.i32(model_.rootId, "serialization header") ||
             !in_.i32(headerId, "serialization header") || !in_.i32(major, "serialization header") ||
-            !in_.i32(minor, "serialization header")) {
+            !in_.i32(minor, "serialization header"))
             return false;
-        }
         if (major != 1 || minor != 0) {
             return in_.fail("unsupported format version " + std::to_string(major) + "." +
                                 std::to_string(minor) + " (expected 1.0)",
@@ -95,15 +87,13 @@ class Parser {
     bool body() {
         for (;;) {
             if (!stack_.empty()) {
-                if (!step()) {
+                if (!step())
                     return false;
-                }
                 continue;
             }
             const std::size_t start = in_.offset();
-            if (in_.atEnd()) {
+            if (in_.atEnd())
                 return in_.fail("input ends before the message end record");
-            }
             uint8_t type = 0;
             (void)in_.u8(type, "record type");
             switch (static_cast<RecordType>(type)) {
@@ -114,16 +104,14 @@ class Parser {
                     }
                     return true;
                 case RecordType::BinaryLibrary:
-                    if (!library(start)) {
+                    if (!library(start))
                         return false;
-                    }
                     break;
                 default:
                     if (isObjectRecord(type)) {
                         uint32_t index = 0;
-                        if (!objectRecord(type, start, index)) {
+                        if (!objectRecord(type, start, index))
                             return false;
-                        }
                     } else {
                         return unexpected(type, start, "at the top level");
                     }
@@ -155,9 +143,8 @@ class Parser {
             case RecordType::MethodReturn:
                 return in_.fail("unsupported record " + recordName(type), start);
             default:
-                if (wire::recordTypeName(type) == "unknown") {
+                if (recordTypeName(type) == "unknown")
                     return in_.fail("unknown record type " + std::to_string(type), start);
-                }
                 return in_.fail("unexpected " + recordName(type) + " record " + std::string(where),
                                 start);
         }
@@ -166,35 +153,30 @@ class Parser {
     // Reads one member or element of the record on top of the stack.
     bool step() {
         Frame& top = stack_.back();
-        if (top.remaining == 0) {
+        if (top.remaining == 0)
             return finishTop();
-        }
         TypeInfo slot;
-        if (top.isArray) {
+        if (top.isArray)
             slot = top.elementType;
-        } else if (model_.metas[top.meta].hasTypes) {
+        else if (model_.metas[top.meta].hasTypes)
             slot = model_.metas[top.meta].memberTypes[top.next];
-        }
         if (slot.binaryType == BinaryType::Primitive) {
             Value v;
-            if (!primitive(slot.primitive, v)) {
+            if (!primitive(slot.primitive, v))
                 return false;
-            }
             return push(v, 1);
         }
         for (;;) {
             const std::size_t at = in_.offset();
             uint8_t type = 0;
-            if (!in_.u8(type, "record type")) {
+            if (!in_.u8(type, "record type"))
                 return false;
-            }
             Value v;
             v.offset = static_cast<uint32_t>(at);
             switch (static_cast<RecordType>(type)) {
                 case RecordType::BinaryLibrary:
-                    if (!library(at)) {
+                    if (!library(at))
                         return false;
-                    }
                     continue;
                 case RecordType::ObjectNull:
                     return push(v, 1);
@@ -203,9 +185,8 @@ class Parser {
                     return nullRun(type, at);
                 case RecordType::MemberReference: {
                     int32_t id = 0;
-                    if (!in_.i32(id, "member reference")) {
+                    if (!in_.i32(id, "member reference"))
                         return false;
-                    }
                     if (id <= 0) {
                         return in_.fail("reference to object id " + std::to_string(id) +
                                             ", which is not positive",
@@ -217,15 +198,12 @@ class Parser {
                 }
                 case RecordType::MemberPrimitiveTyped: {
                     uint8_t code = 0;
-                    if (!in_.u8(code, "primitive type")) {
+                    if (!in_.u8(code, "primitive type"))
                         return false;
-                    }
-                    if (!wire::isValuePrimitive(code)) {
+                    if (!isValuePrimitive(code))
                         return in_.fail("invalid primitive type " + std::to_string(code), at + 1);
-                    }
-                    if (!primitive(static_cast<PrimitiveType>(code), v)) {
+                    if (!primitive(static_cast<PrimitiveType>(code), v))
                         return false;
-                    }
                     v.offset = static_cast<uint32_t>(at);
                     return push(v, 1);
                 }
@@ -241,13 +219,11 @@ class Parser {
             // so the parent's values stay in order.
             v.kind = ValueKind::Inline;
             const std::size_t parentDepth = stack_.size() - 1;
-            if (!push(v, 1)) {
+            if (!push(v, 1))
                 return false;
-            }
             uint32_t index = 0;
-            if (!objectRecord(type, at, index)) {
+            if (!objectRecord(type, at, index))
                 return false;
-            }
             (stack_[parentDepth].direct ? model_.values.back() : scratch_[parentDepth].back()).aux =
                 index;
             return true;
@@ -260,15 +236,13 @@ class Parser {
     bool elementWithId(std::size_t at) {
         int32_t id = 0;
         uint32_t meta = 0;
-        if (!classWithIdHead(at, id, meta)) {
+        if (!classWithIdHead(at, id, meta))
             return false;
-        }
         Value v;
         v.offset = static_cast<uint32_t>(at);
         if (id < 0 && model_.metas[meta].primitiveOnly) {
-            if (++recordCount_ > limits_.maxRecords) {
+            if (++recordCount_ > limits_.maxRecords)
                 return tooManyRecords(at);
-            }
             v.kind = ValueKind::InlineStruct;
             v.aux = meta;
             v.offset = static_cast<uint32_t>(in_.offset());
@@ -277,9 +251,8 @@ class Parser {
         v.kind = ValueKind::Inline;
         const std::size_t parentDepth = stack_.size() - 1;
         uint32_t index = 0;
-        if (!push(v, 1) || !classWithId(at, id, meta, index)) {
+        if (!push(v, 1) || !classWithId(at, id, meta, index))
             return false;
-        }
         (stack_[parentDepth].direct ? model_.values.back() : scratch_[parentDepth].back()).aux =
             index;
         return true;
@@ -291,29 +264,24 @@ class Parser {
 
     bool nullRun(uint8_t type, std::size_t at) {
         Frame& top = stack_.back();
-        if (!top.isArray) {
+        if (!top.isArray)
             return in_.fail(recordName(type) + " is only allowed among array elements", at);
-        }
         uint32_t count = 0;
         if (static_cast<RecordType>(type) == RecordType::ObjectNullMultiple256) {
             uint8_t n = 0;
-            if (!in_.u8(n, "null count")) {
+            if (!in_.u8(n, "null count"))
                 return false;
-            }
             count = n;
         } else {
             int32_t n = 0;
-            if (!in_.i32(n, "null count")) {
+            if (!in_.i32(n, "null count"))
                 return false;
-            }
-            if (n < 1) {
+            if (n < 1)
                 return in_.fail("null count " + std::to_string(n) + " is not positive", at);
-            }
             count = static_cast<uint32_t>(n);
         }
-        if (count == 0) {
+        if (count == 0)
             return in_.fail("null count 0 is not positive", at);
-        }
         if (count > top.remaining) {
             return in_.fail("run of " + std::to_string(count) + " nulls exceeds the " +
                                 std::to_string(top.remaining) + " elements left in the array",
@@ -333,11 +301,10 @@ class Parser {
                 v.offset);
         }
         Frame& top = stack_.back();
-        if (top.direct) {
+        if (top.direct)
             model_.values.push_back(v);
-        } else {
+        else
             scratch_[stack_.size() - 1].push_back(v);
-        }
         top.next += slots;
         top.remaining -= slots;
         return true;
@@ -376,9 +343,8 @@ class Parser {
         if (!stack_.empty() && stack_.back().direct) {
             // The parent's values so far move aside so that the child's stay contiguous.
             Frame& parent = stack_.back();
-            if (scratch_.size() < stack_.size()) {
+            if (scratch_.size() < stack_.size())
                 scratch_.resize(stack_.size());
-            }
             auto& parked = scratch_[stack_.size() - 1];
             parked.assign(model_.values.begin() + parent.begin, model_.values.end());
             model_.values.resize(parent.begin);
@@ -394,16 +360,13 @@ class Parser {
     // as the class description of later records; only those need a place in the index.
     bool newRecord(RecordKind kind, int32_t id, std::size_t start, uint32_t& index,
                    bool describesClass = false) {
-        if (++recordCount_ > limits_.maxRecords) {
+        if (++recordCount_ > limits_.maxRecords)
             return tooManyRecords(start);
-        }
-        if (id == 0) {
+        if (id == 0)
             return in_.fail("object id 0 is not allowed", start + 1);
-        }
         index = static_cast<uint32_t>(model_.records.size());
-        if ((id > 0 || describesClass) && !model_.indexById.insert(id, index)) {
+        if ((id > 0 || describesClass) && !model_.indexById.insert(id, index))
             return in_.fail("duplicate object id " + std::to_string(id), start + 1);
-        }
         Record r;
         r.kind = kind;
         r.id = id;
@@ -416,29 +379,24 @@ class Parser {
         int32_t id = 0;
         std::string_view name;
         if (!in_.i32(id, "binary library") ||
-            !in_.string(name, limits_.maxStringBytes, "library name")) {
+            !in_.string(name, limits_.maxStringBytes, "library name"))
             return false;
-        }
-        if (!libraries_.insert(id).second) {
+        if (!libraries_.insert(id).second)
             return in_.fail("duplicate library id " + std::to_string(id), start + 1);
-        }
         return true;
     }
 
     bool knownLibrary(int32_t id, std::size_t at) {
-        if (libraries_.count(id) == 0) {
+        if (libraries_.count(id) == 0)
             return in_.fail("unknown library id " + std::to_string(id), at);
-        }
         return true;
     }
 
     bool length(int32_t& n, std::string_view what, std::size_t at) {
-        if (!in_.i32(n, what)) {
+        if (!in_.i32(n, what))
             return false;
-        }
-        if (n < 0) {
+        if (n < 0)
             return in_.fail("negative " + std::string(what) + " " + std::to_string(n), at);
-        }
         if (static_cast<std::size_t>(n) > limits_.maxArrayLength) {
             return in_.fail(std::string(what) + " " + std::to_string(n) + " exceeds the limit of " +
                                 std::to_string(limits_.maxArrayLength),
@@ -448,21 +406,18 @@ class Parser {
     }
 
     bool typeInfo(uint8_t code, TypeInfo& t, std::size_t at) {
-        if (code > static_cast<uint8_t>(BinaryType::PrimitiveArray)) {
+        if (code > static_cast<uint8_t>(BinaryType::PrimitiveArray))
             return in_.fail("unknown binary type " + std::to_string(code), at);
-        }
         t.binaryType = static_cast<BinaryType>(code);
         switch (t.binaryType) {
             case BinaryType::Primitive:
             case BinaryType::PrimitiveArray: {
                 const std::size_t primAt = in_.offset();
                 uint8_t prim = 0;
-                if (!in_.u8(prim, "primitive type")) {
+                if (!in_.u8(prim, "primitive type"))
                     return false;
-                }
-                if (!wire::isValuePrimitive(prim)) {
+                if (!isValuePrimitive(prim))
                     return in_.fail("invalid primitive type " + std::to_string(prim), primAt);
-                }
                 t.primitive = static_cast<PrimitiveType>(prim);
                 return true;
             }
@@ -470,9 +425,8 @@ class Parser {
                 return in_.string(t.className, limits_.maxStringBytes, "class name");
             case BinaryType::Class: {
                 int32_t lib = 0;
-                if (!in_.string(t.className, limits_.maxStringBytes, "class name")) {
+                if (!in_.string(t.className, limits_.maxStringBytes, "class name"))
                     return false;
-                }
                 const std::size_t libAt = in_.offset();
                 return in_.i32(lib, "library id") && knownLibrary(lib, libAt);
             }
@@ -484,9 +438,8 @@ class Parser {
     // Id and class description of a ClassWithId record.
     bool classWithIdHead(std::size_t start, int32_t& id, uint32_t& meta) {
         int32_t metadataId = 0;
-        if (!in_.i32(id, "class record") || !in_.i32(metadataId, "class record")) {
+        if (!in_.i32(id, "class record") || !in_.i32(metadataId, "class record"))
             return false;
-        }
         const Record* source = model_.find(metadataId);
         if (source == nullptr || source->kind != RecordKind::Class) {
             return in_.fail("ClassWithId refers to metadata id " + std::to_string(metadataId) +
@@ -498,9 +451,8 @@ class Parser {
     }
 
     bool classWithId(std::size_t start, int32_t id, uint32_t meta, uint32_t& index) {
-        if (!newRecord(RecordKind::Class, id, start, index)) {
+        if (!newRecord(RecordKind::Class, id, start, index))
             return false;
-        }
         model_.records[index].meta = meta;
         return openClass(index, meta);
     }
@@ -515,55 +467,47 @@ class Parser {
         ClassMeta meta;
         int32_t memberCount = 0;
         if (!in_.i32(id, "class record") ||
-            !in_.string(meta.name, limits_.maxStringBytes, "class name")) {
+            !in_.string(meta.name, limits_.maxStringBytes, "class name"))
             return false;
-        }
         const std::size_t countAt = in_.offset();
-        if (!in_.i32(memberCount, "member count")) {
+        if (!in_.i32(memberCount, "member count"))
             return false;
-        }
         // Each member needs at least one byte for its name, so a count beyond the
         // bytes left is a lie and must not size anything.
         if (memberCount < 0 || static_cast<std::size_t>(memberCount) > limits_.maxMembers ||
-            static_cast<std::size_t>(memberCount) > in_.remaining()) {
+            static_cast<std::size_t>(memberCount) > in_.remaining())
             return in_.fail("bad member count " + std::to_string(memberCount), countAt);
-        }
         meta.memberNames.reserve(static_cast<std::size_t>(memberCount));
         for (int32_t i = 0; i < memberCount; ++i) {
             std::string_view name;
-            if (!in_.string(name, limits_.maxStringBytes, "member name")) {
+            if (!in_.string(name, limits_.maxStringBytes, "member name"))
                 return false;
-            }
             meta.memberNames.push_back(name);
         }
         meta.hasTypes = rt == RecordType::ClassWithMembersAndTypes ||
                         rt == RecordType::SystemClassWithMembersAndTypes;
         if (meta.hasTypes) {
             const std::size_t codesAt = in_.offset();
-            if (!in_.skip(static_cast<std::size_t>(memberCount), "member types")) {
+            if (!in_.skip(static_cast<std::size_t>(memberCount), "member types"))
                 return false;
-            }
             meta.memberTypes.resize(static_cast<std::size_t>(memberCount));
             for (int32_t i = 0; i < memberCount; ++i) {
                 const std::size_t at = codesAt + static_cast<std::size_t>(i);
-                if (!typeInfo(in_.data()[at], meta.memberTypes[static_cast<std::size_t>(i)], at)) {
+                if (!typeInfo(in_.data()[at], meta.memberTypes[static_cast<std::size_t>(i)], at))
                     return false;
-                }
             }
         }
         if (rt == RecordType::ClassWithMembers || rt == RecordType::ClassWithMembersAndTypes) {
             int32_t lib = 0;
             const std::size_t libAt = in_.offset();
-            if (!in_.i32(lib, "library id") || !knownLibrary(lib, libAt)) {
+            if (!in_.i32(lib, "library id") || !knownLibrary(lib, libAt))
                 return false;
-            }
         }
-        if (!newRecord(RecordKind::Class, id, start, index, true)) {
+        if (!newRecord(RecordKind::Class, id, start, index, true))
             return false;
-        }
         meta.primitiveOnly = meta.hasTypes;
         for (const TypeInfo& t : meta.memberTypes) {
-            const std::size_t size = wire::fixedSize(t.primitive);
+            const std::size_t size = fixedSize(t.primitive);
             meta.primitiveOnly =
                 meta.primitiveOnly && t.binaryType == BinaryType::Primitive && size != 0;
             meta.memberOffsets.push_back(static_cast<uint32_t>(meta.fixedBytes));
@@ -578,17 +522,15 @@ class Parser {
     // Checks and skips the members of a class of plain numbers.
     bool primitiveMembers(uint32_t meta) {
         const ClassMeta& m = model_.metas[meta];
-        if (in_.remaining() < m.fixedBytes) {
+        if (in_.remaining() < m.fixedBytes)
             return in_.fail("input ends inside the members of class " + std::string(m.name));
-        }
         for (const TypeInfo& t : m.memberTypes) {
             if (t.primitive == PrimitiveType::Boolean) {
                 Value v;
-                if (!primitive(t.primitive, v)) {
+                if (!primitive(t.primitive, v))
                     return false;
-                }
             } else {
-                (void)in_.skip(wire::fixedSize(t.primitive), "member value");
+                (void)in_.skip(fixedSize(t.primitive), "member value");
             }
         }
         return true;
@@ -618,10 +560,10 @@ class Parser {
         r.length = static_cast<uint32_t>(count);
         r.dataOffset = static_cast<uint32_t>(in_.offset());
         const auto n = static_cast<std::size_t>(count);
-        if (const std::size_t size = wire::fixedSize(prim); size != 0) {
+        if (const std::size_t size = fixedSize(prim); size != 0) {
             if (n > in_.remaining() / size) {
                 return in_.fail("array of " + std::to_string(n) + " " +
-                                std::string(wire::primitiveTypeName(prim)) +
+                                std::string(primitiveTypeName(prim)) +
                                 " values does not fit in the " + std::to_string(in_.remaining()) +
                                 " bytes left");
             }
@@ -639,9 +581,8 @@ class Parser {
         }
         for (std::size_t i = 0; i < n; ++i) {
             Value ignored;
-            if (!primitive(prim, ignored)) {
+            if (!primitive(prim, ignored))
                 return false;
-            }
         }
         return true;
     }
@@ -654,9 +595,8 @@ class Parser {
                 std::string_view text;
                 if (!in_.i32(id, "string record") ||
                     !in_.string(text, limits_.maxStringBytes, "string value") ||
-                    !newRecord(RecordKind::String, id, start, index)) {
+                    !newRecord(RecordKind::String, id, start, index))
                     return false;
-                }
                 model_.records[index].dataOffset = static_cast<uint32_t>(
                     reinterpret_cast<const uint8_t*>(text.data()) - in_.data().data());
                 model_.records[index].length = static_cast<uint32_t>(text.size());
@@ -667,12 +607,10 @@ class Parser {
                 int32_t count = 0;
                 uint8_t prim = 0;
                 if (!in_.i32(id, "array record") || !length(count, "array length", start + 5) ||
-                    !in_.u8(prim, "primitive type")) {
+                    !in_.u8(prim, "primitive type"))
                     return false;
-                }
-                if (!wire::isValuePrimitive(prim)) {
+                if (!isValuePrimitive(prim))
                     return in_.fail("invalid primitive type " + std::to_string(prim), start + 9);
-                }
                 return newRecord(RecordKind::PrimitiveArray, id, start, index) &&
                        primitiveData(index, static_cast<PrimitiveType>(prim), count);
             }
@@ -680,9 +618,8 @@ class Parser {
             case RecordType::ArraySingleString: {
                 int32_t id = 0;
                 int32_t count = 0;
-                if (!in_.i32(id, "array record") || !length(count, "array length", start + 5)) {
+                if (!in_.i32(id, "array record") || !length(count, "array length", start + 5))
                     return false;
-                }
                 TypeInfo element;
                 element.binaryType =
                     rt == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
@@ -697,9 +634,8 @@ class Parser {
 
     bool referenceArray(int32_t id, std::size_t start, int32_t count, const TypeInfo& element,
                         uint32_t& index) {
-        if (!newRecord(RecordKind::ReferenceArray, id, start, index)) {
+        if (!newRecord(RecordKind::ReferenceArray, id, start, index))
             return false;
-        }
         model_.records[index].length = static_cast<uint32_t>(count);
         Frame f;
         f.record = index;
@@ -714,30 +650,26 @@ class Parser {
         uint8_t shape = 0;
         int32_t rank = 0;
         if (!in_.i32(id, "array record") || !in_.u8(shape, "array shape") ||
-            !in_.i32(rank, "array rank")) {
+            !in_.i32(rank, "array rank"))
             return false;
-        }
-        const auto arrayType = static_cast<wire::BinaryArrayType>(shape);
-        if (shape > static_cast<uint8_t>(wire::BinaryArrayType::RectangularOffset)) {
+        const auto arrayType = static_cast<BinaryArrayType>(shape);
+        if (shape > static_cast<uint8_t>(BinaryArrayType::RectangularOffset))
             return in_.fail("unknown array shape " + std::to_string(shape), start + 5);
-        }
-        if (arrayType == wire::BinaryArrayType::Rectangular ||
-            arrayType == wire::BinaryArrayType::RectangularOffset || rank != 1) {
+        if (arrayType == BinaryArrayType::Rectangular ||
+            arrayType == BinaryArrayType::RectangularOffset || rank != 1) {
             return in_.fail(
                 "multi-dimensional arrays are not supported (rank " + std::to_string(rank) + ")",
                 start + 6);
         }
         int32_t count = 0;
-        if (!length(count, "array length", in_.offset())) {
+        if (!length(count, "array length", in_.offset()))
             return false;
-        }
-        if (arrayType == wire::BinaryArrayType::SingleOffset ||
-            arrayType == wire::BinaryArrayType::JaggedOffset) {
+        if (arrayType == BinaryArrayType::SingleOffset ||
+            arrayType == BinaryArrayType::JaggedOffset) {
             int32_t lowerBound = 0;
             const std::size_t at = in_.offset();
-            if (!in_.i32(lowerBound, "lower bound")) {
+            if (!in_.i32(lowerBound, "lower bound"))
                 return false;
-            }
             if (lowerBound != 0) {
                 return in_.fail(
                     "arrays with lower bound " + std::to_string(lowerBound) + " are not supported",
@@ -747,9 +679,8 @@ class Parser {
         const std::size_t typeAt = in_.offset();
         uint8_t code = 0;
         TypeInfo element;
-        if (!in_.u8(code, "element type") || !typeInfo(code, element, typeAt)) {
+        if (!in_.u8(code, "element type") || !typeInfo(code, element, typeAt))
             return false;
-        }
         if (element.binaryType == BinaryType::Primitive) {
             return newRecord(RecordKind::PrimitiveArray, id, start, index) &&
                    primitiveData(index, element.primitive, count);
@@ -763,18 +694,16 @@ class Parser {
         v.primitive = type;
         v.offset = static_cast<uint32_t>(at);
         v.aux = 0;
-        if (const std::size_t size = wire::fixedSize(type); size != 0) {
+        if (const std::size_t size = fixedSize(type); size != 0) {
             if (in_.remaining() < size) {
-                return in_.fail("input ends inside a " +
-                                std::string(wire::primitiveTypeName(type)) + " value");
+                return in_.fail("input ends inside a " + std::string(primitiveTypeName(type)) +
+                                " value");
             }
             uint64_t bits = 0;
-            for (std::size_t k = 0; k < size; ++k) {
+            for (std::size_t k = 0; k < size; ++k)
                 bits |= static_cast<uint64_t>(in_.data()[at + k]) << (8 * k);
-            }
-            if (type == PrimitiveType::Boolean && bits > 1) {
+            if (type == PrimitiveType::Boolean && bits > 1)
                 return in_.fail("Boolean value " + std::to_string(bits) + " is neither 0 nor 1");
-            }
             v.aux = static_cast<uint32_t>(bits);
             return in_.skip(size, "primitive value");
         }
@@ -784,17 +713,14 @@ class Parser {
         }
         // Char: one UTF-8 encoded character.
         uint8_t lead = 0;
-        if (!in_.u8(lead, "Char value")) {
+        if (!in_.u8(lead, "Char value"))
             return false;
-        }
         const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (!in_.skip(len - 1, "Char value")) {
+        if (!in_.skip(len - 1, "Char value"))
             return false;
-        }
         const std::string_view ch(reinterpret_cast<const char*>(in_.data().data() + at), len);
-        if (firstInvalidUtf8(ch)) {
+        if (firstInvalidUtf8(ch))
             return in_.fail("invalid UTF-8 in Char value", at);
-        }
         return true;
     }
 

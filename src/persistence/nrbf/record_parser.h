@@ -1,13 +1,13 @@
-#pragma once
 // Reads a whole stream into a RecordModel without recursion: nested records are
 // tracked on an explicit stack, every length is checked against the bytes left and
 // the limits, and every reference is checked to name a record once the stream ends.
+#pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "record_model.h"
-#include "result.h"
+#include "persistence/nrbf/record_model.h"
+#include "persistence/nrbf/result.h"
 
 namespace lantern::save {
 

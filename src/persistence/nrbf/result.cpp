@@ -1,4 +1,4 @@
-#include "result.h"
+#include "persistence/nrbf/result.h"
 
 namespace lantern::save {
 

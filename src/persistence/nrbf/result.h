@@ -1,5 +1,5 @@
-#pragma once
 // Outcome of reading untrusted bytes: a value, or what was wrong and where.
+#pragma once
 
 #include <cstddef>
 #include <string>

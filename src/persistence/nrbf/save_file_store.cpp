@@ -1,9 +1,9 @@
-#include "save_file_store.h"
+#include "persistence/nrbf/save_file_store.h"
 
 #include <string>
 
-#include "level_decoder.h"
-#include "utf8.h"
+#include "persistence/nrbf/level_decoder.h"
+#include "persistence/nrbf/utf8.h"
 
 namespace lantern::save {
 
@@ -20,17 +20,14 @@ std::filesystem::path withSuffix(std::filesystem::path path, std::string_view su
 
 bool isPlainSceneName(std::string_view scene) {
     if (scene.empty() || scene.size() > kMaxSceneNameBytes || scene == "." || scene == ".." ||
-        firstInvalidUtf8(scene)) {
+        firstInvalidUtf8(scene))
         return false;
-    }
     for (const char c : scene) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
+        if (u < 0x20 || u == 0x7F)
             return false;
-        }
-        if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) {
+        if (std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
             return false;
-        }
     }
     // Some file systems drop a trailing dot or blank, so two scenes would share a file.
     return scene.back() != '.' && scene.back() != ' ';
@@ -50,9 +47,8 @@ std::filesystem::path SaveFileStore::pathFor(std::string_view scene) const {
 }
 
 void SaveFileStore::log(std::string_view line) const {
-    if (log_) {
+    if (log_)
         log_(line);
-    }
 }
 
 Status SaveFileStore::fail(std::string message) const {
@@ -61,9 +57,8 @@ Status SaveFileStore::fail(std::string message) const {
 }
 
 bool SaveFileStore::exists(std::string_view scene) {
-    if (!isPlainSceneName(scene)) {
+    if (!isPlainSceneName(scene))
         return false;
-    }
     const auto path = pathFor(scene);
     return fs_->exists(path) || fs_->exists(withSuffix(path, ".bak"));
 }
@@ -71,21 +66,17 @@ bool SaveFileStore::exists(std::string_view scene) {
 Status SaveFileStore::writeTemp(const std::filesystem::path& tmp, std::span<const uint8_t> bytes) {
     std::unique_ptr<WritableFile> file;
     Status status = fs_->create(tmp, file);
-    if (status) {
+    if (status)
         status = file->write(bytes);
-    }
-    if (status) {
+    if (status)
         status = file->sync();
-    }
     if (file) {
         Status closed = file->close();
-        if (status) {
+        if (status)
             status = std::move(closed);
-        }
     }
-    if (!status) {
+    if (!status)
         (void)fs_->remove(tmp);
-    }
     return status;
 }
 
@@ -103,27 +94,24 @@ Status SaveFileStore::save(std::string_view scene, const MyLevelData& data) {
     const auto path = pathFor(scene);
     const auto tmp = withSuffix(path, ".tmp");
     const auto backup = withSuffix(path, ".bak");
-    if (Status s = writeTemp(tmp, bytes); !s) {
+    if (Status s = writeTemp(tmp, bytes); !s)
         return fail("save of " + std::string(scene) + " failed, previous save kept: " + s.error());
-    }
     bool movedAside = false;
     if (fs_->exists(path)) {
         if (readFile(path)) {
             // Keep the last good save in case the new one is damaged later.
-            if (Status s = fs_->rename(path, backup); s) {
+            if (Status s = fs_->rename(path, backup); s)
                 movedAside = true;
-            } else {
+            else
                 log("could not keep a backup of " + std::string(scene) + ": " + s.error());
-            }
         } else {
             setAside(path);
         }
     }
     if (Status s = fs_->rename(tmp, path); !s) {
         if (movedAside) {
-            if (Status back = fs_->rename(backup, path); !back) {
+            if (Status back = fs_->rename(backup, path); !back)
                 log("previous save of " + std::string(scene) + " left as backup: " + back.error());
-            }
         }
         (void)fs_->remove(tmp);
         return fail("save of " + std::string(scene) + " failed, previous save kept: " + s.error());
@@ -151,11 +139,10 @@ std::optional<MyLevelData> SaveFileStore::readFile(const std::filesystem::path& 
 
 void SaveFileStore::setAside(const std::filesystem::path& path) {
     const auto aside = withSuffix(path, ".damaged");
-    if (Status s = fs_->rename(path, aside); s) {
+    if (Status s = fs_->rename(path, aside); s)
         log("damaged save file kept as " + aside.string());
-    } else {
+    else
         log("could not set damaged save file aside: " + s.error());
-    }
 }
 
 std::optional<MyLevelData> SaveFileStore::load(std::string_view scene) {
@@ -165,9 +152,8 @@ std::optional<MyLevelData> SaveFileStore::load(std::string_view scene) {
     }
     const auto path = pathFor(scene);
     if (fs_->exists(path)) {
-        if (auto data = readFile(path)) {
+        if (auto data = readFile(path))
             return data;
-        }
         setAside(path);
     }
     const auto backup = withSuffix(path, ".bak");

@@ -1,9 +1,9 @@
-#pragma once
 // Keeps each room's record in <dataDir>/<scene>.dat without ever losing the previous
 // save: a new save goes to a temporary file that replaces the old one only once it is
 // safely on disk, the previous good file stays beside it as <scene>.dat.bak, and a
 // file that does not read back is renamed aside (<scene>.dat.damaged) for diagnosis
 // while the room falls back to the backup or starts fresh.
+#pragma once
 
 #include <filesystem>
 #include <functional>
@@ -11,11 +11,11 @@
 #include <optional>
 #include <string_view>
 
-#include "file_system.h"
-#include "level_data.h"
-#include "level_encoder.h"
-#include "record_model.h"
-#include "status.h"
+#include "persistence/nrbf/file_system.h"
+#include "persistence/nrbf/level_data.h"
+#include "persistence/nrbf/level_encoder.h"
+#include "persistence/nrbf/record_model.h"
+#include "persistence/nrbf/status.h"
 
 namespace lantern::save {
 

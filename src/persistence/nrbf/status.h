@@ -1,5 +1,5 @@
-#pragma once
 // Success, or a one-line reason for a failed file operation.
+#pragma once
 
 #include <string>
 #include <utility>

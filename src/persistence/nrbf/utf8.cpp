@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "persistence/nrbf/utf8.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,9 +11,8 @@ namespace {
 std::size_t sequenceLength(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<uint8_t>(text[k]); };
     const uint8_t b0 = byte(i);
-    if (b0 < 0x80) {
+    if (b0 < 0x80)
         return 1;
-    }
     std::size_t len = 0;
     uint8_t lo = 0x80;
     uint8_t hi = 0xBF;
@@ -21,33 +20,27 @@ std::size_t sequenceLength(std::string_view text, std::size_t i) {
         len = 2;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         len = 3;
-        if (b0 == 0xE0) {
+        if (b0 == 0xE0)
             lo = 0xA0;  // no overlong forms
-        } else if (b0 == 0xED) {
+        else if (b0 == 0xED)
             hi = 0x9F;  // no surrogates
-        }
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         len = 4;
-        if (b0 == 0xF0) {
+        if (b0 == 0xF0)
             lo = 0x90;
-        } else if (b0 == 0xF4) {
+        else if (b0 == 0xF4)
             hi = 0x8F;  // nothing above U+10FFFF
-        }
     } else {
         return 0;
     }
-    if (text.size() - i < len) {
+    if (text.size() - i < len)
         return 0;
-    }
     const uint8_t b1 = byte(i + 1);
-    if (b1 < lo || b1 > hi) {
+    if (b1 < lo || b1 > hi)
         return 0;
-    }
-    for (std::size_t k = 2; k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
+    for (std::size_t k = 2; k < len; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80)
             return 0;
-        }
-    }
     return len;
 }
 
@@ -70,9 +63,8 @@ std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
             continue;
         }
         const std::size_t len = sequenceLength(text, i);
-        if (len == 0) {
+        if (len == 0)
             return i;
-        }
         i += len;
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
-#pragma once
 // Strict UTF-8 checks: strings in save files are UTF-8, and a damaged name must not
 // reach the engine as garbage.
+#pragma once
 
 #include <cstddef>
 #include <optional>

@@ -4,10 +4,10 @@
 
 #include <bit>
 
-#include "level_decoder.h"
-#include "level_encoder.h"
-#include "level_schema.h"
-#include "test_support.h"
+#include "persistence/nrbf/level_decoder.h"
+#include "persistence/nrbf/level_encoder.h"
+#include "persistence/nrbf/level_schema.h"
+#include "persistence/nrbf/test_support.h"
 
 namespace lantern::save {
 namespace {
@@ -26,9 +26,8 @@ std::vector<uint8_t> assemble(std::initializer_list<Piece> pieces) {
     Bytes b;
     for (const auto& p : pieces) {
         b.append(fromHex(p.hexBytes));
-        if (!p.name.empty()) {
+        if (!p.name.empty())
             b.str(p.name);
-        }
     }
     return b.data;
 }
@@ -107,9 +106,8 @@ TEST(Encoder, EmptyListsWriteZeroLengthArrays) {
         return std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end()) !=
                bytes.end();
     };
-    for (int32_t id = 3; id <= 13; ++id) {
+    for (int32_t id = 3; id <= 13; ++id)
         EXPECT_TRUE(zeroLength(id == 8 ? 17 : 15, id)) << "array id " << id;
-    }
     const auto links = Bytes().u8(7).i32(14).u8(0).i32(1).i32(0).data;
     EXPECT_TRUE(std::search(bytes.begin(), bytes.end(), links.begin(), links.end()) != bytes.end());
     const auto back = decode(bytes);

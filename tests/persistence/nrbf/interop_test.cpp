@@ -13,9 +13,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "level_decoder.h"
-#include "level_encoder.h"
-#include "test_support.h"
+#include "persistence/nrbf/level_decoder.h"
+#include "persistence/nrbf/level_encoder.h"
+#include "persistence/nrbf/test_support.h"
 
 namespace lantern::save {
 namespace {
@@ -28,9 +28,8 @@ std::optional<fs::path> onPath(std::string_view tool) {
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
         const fs::path candidate = fs::path(dir) / tool;
-        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) {
+        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0)
             return candidate;
-        }
     }
     return std::nullopt;
 }
@@ -44,9 +43,8 @@ std::string toText(const MyLevelData& d) {
     std::ostringstream out;
     const auto line = [&](const char* name, std::size_t n, auto item) {
         out << name << ' ' << n;
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n; ++i)
             out << ' ' << item(i);
-        }
         out << '\n';
     };
     const auto bits = [](float f) {
@@ -89,9 +87,8 @@ std::vector<MyLevelData> samples() {
     MyLevelData empty(0, 0, 0, 0, 0);
     empty.CameraX = -12.75f;
     std::vector<MyLevelData> out = {test::smallRecord(), empty};
-    for (uint32_t seed = 100; seed < 106; ++seed) {
+    for (uint32_t seed = 100; seed < 106; ++seed)
         out.push_back(test::randomRecord(seed, 40));
-    }
     return out;
 }
 
@@ -100,9 +97,8 @@ class Interop : public testing::Test {
     static void SetUpTestSuite() {
         const auto mcs = onPath("mcs");
         const auto mono = onPath("mono");
-        if (!mcs || !mono) {
+        if (!mcs || !mono)
             return;
-        }
         dir_ = fs::temp_directory_path() / ("nrbf_interop_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         exe_ = dir_ / "LevelInterop.exe";
@@ -113,15 +109,13 @@ class Interop : public testing::Test {
         mono_ = *mono;
     }
     static void TearDownTestSuite() {
-        if (!dir_.empty()) {
+        if (!dir_.empty())
             fs::remove_all(dir_);
-        }
     }
 
     void SetUp() override {
-        if (mono_.empty()) {
+        if (mono_.empty())
             GTEST_SKIP() << "mcs or mono is not installed";
-        }
         ASSERT_TRUE(compiled_) << "mcs failed, see " << (dir_ / "mcs.log");
     }
 

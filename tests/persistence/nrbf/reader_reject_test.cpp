@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "level_decoder.h"
-#include "level_encoder.h"
-#include "level_schema.h"
-#include "test_support.h"
+#include "persistence/nrbf/level_decoder.h"
+#include "persistence/nrbf/level_encoder.h"
+#include "persistence/nrbf/level_schema.h"
+#include "persistence/nrbf/test_support.h"
 
 namespace lantern::save {
 namespace {
@@ -35,9 +35,8 @@ void PrintTo(const Row& row, std::ostream* os) {
 Bytes refersTo(std::size_t m, const std::function<void(Bytes&)>& tail) {
     return levelStream(
         [m](Bytes& b, std::size_t member) {
-            if (member != m) {
+            if (member != m)
                 return false;
-            }
             b.reference(5);
             return true;
         },
@@ -52,9 +51,8 @@ long tailOffset(std::size_t m) {
 // A level record whose member `m` holds whatever `value` writes in place.
 Bytes holds(std::size_t m, const std::function<void(Bytes&)>& value) {
     return levelStream([m, value](Bytes& b, std::size_t member) {
-        if (member != m) {
+        if (member != m)
             return false;
-        }
         value(b);
         return true;
     });
@@ -71,7 +69,7 @@ Bytes withoutLast(Bytes b) {
 }
 
 const std::vector<Row>& rows() {
-    using namespace schema;
+    using enum LevelMember;
     static const std::vector<Row> table = {
         {"Empty",
          [] {
@@ -382,9 +380,8 @@ const std::vector<Row>& rows() {
                  refersTo(SortingLayerName,
                           [](Bytes& b) {
                               b.u8(17).i32(5).i32(300).u8(6).i32(6).str(std::string(60000, 'x'));
-                              for (int k = 1; k < 300; ++k) {
+                              for (int k = 1; k < 300; ++k)
                                   b.reference(6);
-                              }
                           })
                      .data,
                  "arrayOfSortingLayerName holds more than 4194304 bytes of text"};
@@ -427,9 +424,8 @@ const std::vector<Row>& rows() {
          [] {
              Case c{levelStream({},
                                 [](Bytes& b) {
-                                    for (int32_t id = 10; id < 16; ++id) {
+                                    for (int32_t id = 10; id < 16; ++id)
                                         b.u8(16).i32(id).i32(1);
-                                    }
                                     b.u8(10);
                                 })
                         .data,
@@ -441,9 +437,8 @@ const std::vector<Row>& rows() {
          [] {
              Case c{levelStream({},
                                 [](Bytes& b) {
-                                    for (int32_t id = 10; id < 20; ++id) {
+                                    for (int32_t id = 10; id < 20; ++id)
                                         b.u8(6).i32(id).str("");
-                                    }
                                 })
                         .data,
                     "more than 5 records"};

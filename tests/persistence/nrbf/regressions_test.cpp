@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "level_decoder.h"
-#include "level_encoder.h"
+#include "persistence/nrbf/level_decoder.h"
+#include "persistence/nrbf/level_encoder.h"
 
 namespace lantern::save {
 namespace {
@@ -15,9 +15,8 @@ namespace {
 TEST(Regressions, EveryStoredInputIsHandled) {
     std::size_t count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(LANTERN_REGRESSIONS_DIR)) {
-        if (!entry.is_regular_file() || entry.path().extension() == ".md") {
+        if (!entry.is_regular_file() || entry.path().extension() == ".md")
             continue;
-        }
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         const auto result = decode(bytes);

@@ -7,9 +7,9 @@
 
 #include <fstream>
 
-#include "level_encoder.h"
-#include "save_file_store.h"
-#include "test_support.h"
+#include "persistence/nrbf/level_encoder.h"
+#include "persistence/nrbf/save_file_store.h"
+#include "persistence/nrbf/test_support.h"
 
 namespace lantern::save {
 namespace {
@@ -29,29 +29,25 @@ class FaultyFileSystem final : public FileSystem {
         return real_.read(p, max, out);
     }
     Status create(const fs::path& p, std::unique_ptr<WritableFile>& out) override {
-        if (failAt == Step::Create) {
+        if (failAt == Step::Create)
             return Status::failure("injected: no permission");
-        }
         std::unique_ptr<WritableFile> file;
         Status s = real_.create(p, file);
-        if (s) {
+        if (s)
             out = std::make_unique<File>(std::move(file), failAt);
-        }
         return s;
     }
     Status rename(const fs::path& from, const fs::path& to) override {
         const bool intoPlace = from.extension() == ".tmp";
         if ((intoPlace && failAt == Step::RenameIntoPlace) ||
-            (!intoPlace && to.extension() == ".bak" && failAt == Step::RenameAside)) {
+            (!intoPlace && to.extension() == ".bak" && failAt == Step::RenameAside))
             return Status::failure("injected: rename failed");
-        }
         return real_.rename(from, to);
     }
     Status remove(const fs::path& p) override { return real_.remove(p); }
     Status syncDirectory(const fs::path& d) override {
-        if (failAt == Step::SyncDirectory) {
+        if (failAt == Step::SyncDirectory)
             return Status::failure("injected: I/O error");
-        }
         return real_.syncDirectory(d);
     }
 
@@ -100,11 +96,9 @@ class SaveFileStoreTest : public testing::Test {
             dir_, [this](std::string_view line) { log_.emplace_back(line); }, files_);
     }
     bool logged(std::string_view part) const {
-        for (const auto& line : log_) {
-            if (line.find(part) != std::string::npos) {
+        for (const auto& line : log_)
+            if (line.find(part) != std::string::npos)
                 return true;
-            }
-        }
         return false;
     }
     void overwrite(const fs::path& p, std::string_view bytes) {
@@ -249,9 +243,8 @@ TEST_F(SaveFileStoreTest, OnlyPlainSceneNamesBecomeFiles) {
     for (const std::string_view name : {"Kitchen", "Dining Room",
                                         "K\xC3\xBC"
                                         "che",
-                                        "Room.2"}) {
+                                        "Room.2"})
         EXPECT_TRUE(isPlainSceneName(name)) << name;
-    }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
 }
 

@@ -1,10 +1,10 @@
-#include "test_support.h"
+#include "persistence/nrbf/test_support.h"
 
 #include <bit>
 #include <map>
 #include <stdexcept>
 
-#include "level_schema.h"
+#include "persistence/nrbf/level_schema.h"
 
 namespace lantern::save::test {
 
@@ -30,15 +30,12 @@ MyLevelData randomRecord(uint32_t seed, std::size_t maxObjects) {
         d.arrayOfIsAllowToDrag[i] = rng() & 1;
         d.arrayOfActiveStatus[i] = rng() & 1;
     }
-    for (auto& v : d.arrayOfGeneratorObjectUsed) {
+    for (auto& v : d.arrayOfGeneratorObjectUsed)
         v = anyInt();
-    }
-    for (std::size_t j = 0; j < d.arrayOfSwitcherObjectsUsed.size(); ++j) {
+    for (std::size_t j = 0; j < d.arrayOfSwitcherObjectsUsed.size(); ++j)
         d.arrayOfSwitcherObjectsUsed[j] = rng() & 1;
-    }
-    for (auto& v : d.arrayOfStateChangerObjectsUsed) {
+    for (auto& v : d.arrayOfStateChangerObjectsUsed)
         v = anyInt();
-    }
     for (std::size_t k = 0; k < d.arrayOfStructure.size(); ++k) {
         d.arrayOfStructure[k] = {static_cast<int32_t>(k),
                                  static_cast<int32_t>(upTo(d.arrayOfStructure.size())) - 1};
@@ -72,9 +69,8 @@ Bytes& Bytes::u8(uint8_t v) {
 
 Bytes& Bytes::i32(int32_t v) {
     const auto u = static_cast<uint32_t>(v);
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k)
         data.push_back(static_cast<uint8_t>(u >> (8 * k)));
-    }
     return *this;
 }
 
@@ -117,17 +113,15 @@ Bytes& Bytes::reference(int32_t id) {
 
 Bytes& Bytes::floatArray(int32_t id, const std::vector<float>& v) {
     u8(15).i32(id).i32(static_cast<int32_t>(v.size())).u8(11);
-    for (float f : v) {
+    for (float f : v)
         f32(f);
-    }
     return *this;
 }
 
 Bytes& Bytes::intArray(int32_t id, const std::vector<int32_t>& v) {
     u8(15).i32(id).i32(static_cast<int32_t>(v.size())).u8(8);
-    for (int32_t i : v) {
+    for (int32_t i : v)
         i32(i);
-    }
     return *this;
 }
 
@@ -138,23 +132,21 @@ Bytes& Bytes::end() {
 namespace {
 
 // Binary type and primitive type of each member, in member order.
-constexpr std::pair<uint8_t, uint8_t> kMemberTypes[schema::MemberCount] = {
+constexpr std::pair<uint8_t, uint8_t> kMemberTypes[LevelMember::MemberCount] = {
     {7, 11}, {7, 11}, {7, 11}, {7, 11}, {7, 8}, {6, 0},  {7, 1},
     {7, 1},  {7, 8},  {7, 1},  {7, 8},  {4, 0}, {0, 11},
 };
 
 void memberTypeInfo(Bytes& b, const std::vector<std::size_t>& order, std::string_view ns,
                     int32_t libraryId) {
-    for (auto m : order) {
+    for (auto m : order)
         b.u8(kMemberTypes[m].first);
-    }
     for (auto m : order) {
         const auto [type, prim] = kMemberTypes[m];
-        if (type == 4) {
+        if (type == 4)
             b.str(std::string(ns) + "serializationInfo[]").i32(libraryId);
-        } else if (type == 0 || type == 7) {
+        else if (type == 0 || type == 7)
             b.u8(prim);
-        }
     }
 }
 
@@ -163,27 +155,24 @@ void memberTypeInfo(Bytes& b, const std::vector<std::size_t>& order, std::string
 Bytes levelStream(const MemberWriter& memberValue, const std::function<void(Bytes&)>& tail) {
     Bytes b;
     b.header().library(2, "Lib");
-    b.u8(5).i32(1).str("MyLevelData").i32(schema::MemberCount);
+    b.u8(5).i32(1).str("MyLevelData").i32(LevelMember::MemberCount);
     std::vector<std::size_t> order;
-    for (std::size_t m = 0; m < schema::MemberCount; ++m) {
-        b.str(schema::kMemberNames[m]);
+    for (std::size_t m = 0; m < LevelMember::MemberCount; ++m) {
+        b.str(kLevelMemberNames[m]);
         order.push_back(m);
     }
     memberTypeInfo(b, order, "", 2);
     b.i32(2);
-    for (std::size_t m = 0; m < schema::MemberCount; ++m) {
-        if (memberValue && memberValue(b, m)) {
+    for (std::size_t m = 0; m < LevelMember::MemberCount; ++m) {
+        if (memberValue && memberValue(b, m))
             continue;
-        }
-        if (m == schema::CameraX) {
+        if (m == LevelMember::CameraX)
             b.f32(1.5f);
-        } else {
+        else
             b.u8(10);
-        }
     }
-    if (tail) {
+    if (tail)
         tail(b);
-    }
     return b.end();
 }
 
@@ -199,17 +188,14 @@ class VariantWriter {
         maybeLibrary();
         b_.library(kLib, "Interop, Version=1.0.0.0");
         std::vector<std::size_t> order;
-        for (std::size_t m = 0; m < schema::MemberCount; ++m) {
-            order.push_back(v_.reverseMembers ? schema::MemberCount - 1 - m : m);
-        }
+        for (std::size_t m = 0; m < LevelMember::MemberCount; ++m)
+            order.push_back(v_.reverseMembers ? LevelMember::MemberCount - 1 - m : m);
         const int32_t count = static_cast<int32_t>(order.size()) + (v_.extraMember ? 1 : 0);
         b_.u8(v_.untyped ? 3 : 5).i32(rootId).str(v_.ns + "MyLevelData").i32(count);
-        for (auto m : order) {
-            b_.str(schema::kMemberNames[m]);
-        }
-        if (v_.extraMember) {
+        for (auto m : order)
+            b_.str(kLevelMemberNames[m]);
+        if (v_.extraMember)
             b_.str("futureField");
-        }
         if (!v_.untyped) {
             std::vector<uint8_t> scratch;
             Bytes types;
@@ -218,15 +204,13 @@ class VariantWriter {
             // information (none for String) after theirs.
             const std::size_t codes = order.size();
             b_.data.insert(b_.data.end(), types.data.begin(), types.data.begin() + codes);
-            if (v_.extraMember) {
+            if (v_.extraMember)
                 b_.u8(1);
-            }
             b_.data.insert(b_.data.end(), types.data.begin() + codes, types.data.end());
         }
         b_.i32(kLib);
-        for (auto m : order) {
+        for (auto m : order)
             member(m);
-        }
         if (v_.extraMember) {
             maybeLibrary();
             b_.u8(6).i32(nextId()).str("ignored");
@@ -253,13 +237,12 @@ class VariantWriter {
     }
 
     void maybeLibrary() {
-        if (v_.libraries) {
+        if (v_.libraries)
             b_.library(extraLib_++, "Other");
-        }
     }
 
     std::size_t length(std::size_t m) const {
-        using namespace schema;
+        using enum LevelMember;
         switch (m) {
             case PositionsX:
                 return d_.arrayOfPositionsX.size();
@@ -291,10 +274,9 @@ class VariantWriter {
     }
 
     void member(std::size_t m) {
-        if (m == schema::CameraX) {
-            if (v_.untyped) {
+        if (m == LevelMember::CameraX) {
+            if (v_.untyped)
                 b_.u8(8).u8(11);
-            }
             b_.f32(d_.CameraX);
             return;
         }
@@ -314,30 +296,26 @@ class VariantWriter {
     }
 
     void primitiveHeader(int32_t id, std::size_t n, uint8_t prim) {
-        if (v_.binaryArrays) {
+        if (v_.binaryArrays)
             b_.u8(7).i32(id).u8(0).i32(1).i32(static_cast<int32_t>(n)).u8(0).u8(prim);
-        } else {
+        else
             b_.u8(15).i32(id).i32(static_cast<int32_t>(n)).u8(prim);
-        }
     }
 
     void floats(int32_t id, const std::vector<float>& v) {
         primitiveHeader(id, v.size(), 11);
-        for (float f : v) {
+        for (float f : v)
             b_.f32(f);
-        }
     }
     void ints(int32_t id, const std::vector<int32_t>& v) {
         primitiveHeader(id, v.size(), 8);
-        for (int32_t i : v) {
+        for (int32_t i : v)
             b_.i32(i);
-        }
     }
     void bools(int32_t id, const std::vector<bool>& v) {
         primitiveHeader(id, v.size(), 1);
-        for (bool x : v) {
+        for (bool x : v)
             b_.u8(x ? 1 : 0);
-        }
     }
 
     void nullRun(std::size_t count) {
@@ -358,18 +336,16 @@ class VariantWriter {
 
     void strings(int32_t id) {
         const auto& v = d_.arrayOfSortingLayerName;
-        if (v_.binaryArrays) {
+        if (v_.binaryArrays)
             b_.u8(7).i32(id).u8(0).i32(1).i32(static_cast<int32_t>(v.size())).u8(1);
-        } else {
+        else
             b_.u8(17).i32(id).i32(static_cast<int32_t>(v.size()));
-        }
         for (std::size_t i = 0; i < v.size();) {
             maybeLibrary();
             if (v[i].empty() && v_.nullStyle != 0) {
                 std::size_t run = 0;
-                while (i + run < v.size() && v[i + run].empty()) {
+                while (i + run < v.size() && v[i + run].empty())
                     ++run;
-                }
                 nullRun(run);
                 i += run;
                 continue;
@@ -407,24 +383,22 @@ class VariantWriter {
                 b_.u8(v_.untyped ? 3 : 5).i32(eid).str(cls).i32(2);
                 b_.str(v_.reverseMembers ? "parentIndex" : "childIndex");
                 b_.str(v_.reverseMembers ? "childIndex" : "parentIndex");
-                if (!v_.untyped) {
+                if (!v_.untyped)
                     b_.raw({0, 0, 8, 8});
-                }
                 b_.i32(kLib);
             } else {
                 b_.u8(1).i32(eid).i32(metaId);
             }
             for (int32_t x : values) {
-                if (v_.untyped) {
+                if (v_.untyped)
                     b_.u8(8).u8(8);
-                }
                 b_.i32(x);
             }
         }
     }
 
     void array(std::size_t m, int32_t id) {
-        using namespace schema;
+        using enum LevelMember;
         switch (m) {
             case PositionsX:
                 return floats(id, d_.arrayOfPositionsX);
@@ -487,15 +461,14 @@ std::vector<uint8_t> fromHex(std::string_view text) {
     int pending = -1;
     for (char c : text) {
         int v = -1;
-        if (c >= '0' && c <= '9') {
+        if (c >= '0' && c <= '9')
             v = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
+        else if (c >= 'a' && c <= 'f')
             v = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
+        else if (c >= 'A' && c <= 'F')
             v = c - 'A' + 10;
-        } else {
+        else
             continue;
-        }
         if (pending < 0) {
             pending = v;
         } else {

@@ -1,17 +1,16 @@
-#pragma once
-
-#include <ostream>
 // Helpers for the save-file tests: deterministic random records, and a byte builder
 // for writing streams by hand, including the many legal shapes other writers produce.
+#pragma once
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "level_data.h"
+#include "persistence/nrbf/level_data.h"
 
 namespace lantern::save::test {
 
