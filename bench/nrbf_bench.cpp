@@ -41,7 +41,9 @@ void BM_Encode(benchmark::State& state) {
         auto bytes = encode(room);
         benchmark::DoNotOptimize(bytes.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * encode(room).size()));
+    const auto size = encode(room).size();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    state.counters["file_bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_Encode)->Unit(benchmark::kMicrosecond);
 

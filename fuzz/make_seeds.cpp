@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         put(dir, "random" + std::to_string(seed), encode(test::randomRecord(seed, 6)));
     const auto record = test::randomRecord(9, 5);
     const auto layouts = [] {
-        std::vector<test::Variant> v(10);
+        std::vector<test::Variant> v(12);
         v[0].inlineArrays = true;
         v[1].untyped = true;
         v[2].reverseMembers = v[2].fullElements = true;
@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
         v[8].idStride = 5;
         v[8].positiveElementIds = true;
         v[9].ns = "Game.";
+        // Without member types: primitive members raw (the platform's lean style),
+        // and as typed value records.
+        v[10].untyped = v[10].inlineArrays = true;
+        v[11].untyped = v[11].taggedPrimitives = true;
         return v;
     }();
     for (std::size_t i = 0; i < layouts.size(); ++i)

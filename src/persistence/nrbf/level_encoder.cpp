@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#include <deque>
+#include <string>
+#include <unordered_map>
 
 #include "persistence/nrbf/byte_writer.h"
 #include "persistence/nrbf/format.h"
@@ -93,6 +96,38 @@ void classHeader(ByteWriter& w) {
     w.i32(kLibraryId);
 }
 
+// Ids of the strings written so far. A room has a few distinct layer names, which a
+// short list finds fastest; a hostile record of thousands of names goes to a table.
+class StringIds {
+  public:
+    // 0 when the text has not been written.
+    int32_t find(std::string_view text) const {
+        if (!table_.empty()) {
+            const auto it = table_.find(text);
+            return it == table_.end() ? 0 : it->second;
+        }
+        for (const auto& [written, id] : few_)
+            if (written == text)
+                return id;
+        return 0;
+    }
+    // The text must stay alive while this is in use.
+    void add(std::string_view text, int32_t id) {
+        if (table_.empty() && few_.size() < kListed) {
+            few_.emplace_back(text, id);
+            return;
+        }
+        if (table_.empty())
+            table_.insert(few_.begin(), few_.end());
+        table_.emplace(text, id);
+    }
+
+  private:
+    static constexpr std::size_t kListed = 16;
+    std::vector<std::pair<std::string_view, int32_t>> few_;
+    std::unordered_map<std::string_view, int32_t> table_;
+};
+
 std::size_t estimateSize(const MyLevelData& d, const EncodeOptions& options) {
     std::size_t size = 1024 + d.arrayOfPositionsX.size() * 16 +
                        d.arrayOfBaseSortingOrder.size() * 4 + d.arrayOfIsAllowToDrag.size() +
@@ -154,15 +189,26 @@ std::vector<uint8_t> encode(const MyLevelData& d, const EncodeOptions& options) 
     record(w, RecordType::ArraySingleString);
     w.i32(id++);
     w.i32(static_cast<int32_t>(d.arrayOfSortingLayerName.size()));
+    // A room has a handful of layer names for hundreds of props: each distinct name is
+    // written once and later elements refer to it, as the platform's writer does.
+    StringIds written;
+    std::deque<std::string> sanitized;  // stable, so views of it stay valid
     int32_t objectId = kFirstStringId;
     for (const auto& s : d.arrayOfSortingLayerName) {
+        std::string_view text = s;
+        if (firstInvalidUtf8(s))
+            text = sanitized.emplace_back(sanitizeUtf8(s));
+        if (const int32_t earlier = written.find(text); earlier != 0) {
+            uint8_t* p = w.room(5);
+            *p++ = static_cast<uint8_t>(RecordType::MemberReference);
+            put32(p, earlier);
+            continue;
+        }
+        written.add(text, objectId);
         uint8_t* p = w.room(5);
         *p++ = static_cast<uint8_t>(RecordType::BinaryObjectString);
         put32(p, objectId++);
-        if (firstInvalidUtf8(s))
-            w.string(sanitizeUtf8(s));
-        else
-            w.string(s);
+        w.string(text);
     }
 
     bools(d.arrayOfIsAllowToDrag);

@@ -11,4 +11,13 @@ bool namesClass(std::string_view written, std::string_view wanted) {
     return sep == '.' || sep == '+';
 }
 
+PrimitiveType schemaPrimitive(std::string_view className, std::string_view member) {
+    if (namesClass(className, kLevelClass))
+        return member == kLevelMemberNames[LevelMember::CameraX] ? PrimitiveType::Single
+                                                                 : PrimitiveType::None;
+    if (namesClass(className, kLinkClass) && (member == kChildIndex || member == kParentIndex))
+        return PrimitiveType::Int32;
+    return PrimitiveType::None;
+}
+
 }  // namespace lantern::save

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "persistence/nrbf/format.h"
+
 namespace lantern::save {
 
 inline constexpr std::string_view kLevelClass = "MyLevelData";
@@ -47,6 +49,11 @@ inline constexpr std::array<std::string_view, LevelMember::MemberCount> kLevelMe
     "arrayOfStructure",
     "CameraX",
 };
+
+// The primitive type a member of MyLevelData or serializationInfo is declared with
+// (CameraX: Single; childIndex, parentIndex: Int32), for files that leave member
+// types out; None for the arrays, for unknown members and for other classes.
+PrimitiveType schemaPrimitive(std::string_view className, std::string_view member);
 
 // True when a written class name denotes the given class, with or without a
 // namespace or enclosing class in front.

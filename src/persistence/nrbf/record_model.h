@@ -37,6 +37,8 @@ struct TypeInfo {
 
 struct ClassMeta {
     std::string_view name;
+    // Member types are known: written in the class record, or, for our own classes
+    // written without them, taken from the schema.
     bool hasTypes = false;
     bool primitiveOnly = false;           // typed, and every member a fixed-size primitive
     std::size_t fixedBytes = 0;           // bytes of the fixed-size members

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "persistence/nrbf/byte_reader.h"
+#include "persistence/nrbf/level_schema.h"
 #include "persistence/nrbf/utf8.h"
 
 namespace lantern::save {
@@ -33,8 +34,8 @@ struct Frame {
 
 class Parser {
   public:
-    Parser(std::span<const uint8_t> input, const DecodeLimits& limits)
-        : in_(input), limits_(limits) {
+    Parser(std::span<const uint8_t> input, const DecodeLimits& limits, bool rawSchemaMembers)
+        : in_(input), limits_(limits), rawSchemaMembers_(rawSchemaMembers) {
         model_.input = input;
         model_.limits = limits;
     }
@@ -57,6 +58,9 @@ class Parser {
             return *in_.error();
         return std::move(model_);
     }
+
+    // Some untyped class's members were read with the types the schema gives them.
+    bool inferredTypes() const { return inferredTypes_; }
 
   private:
     bool header() {
@@ -496,6 +500,8 @@ class Parser {
                 if (!typeInfo(in_.data()[at], meta.memberTypes[static_cast<std::size_t>(i)], at))
                     return false;
             }
+        } else if (rawSchemaMembers_) {
+            inferMemberTypes(meta);
         }
         if (rt == RecordType::ClassWithMembers || rt == RecordType::ClassWithMembersAndTypes) {
             int32_t lib = 0;
@@ -519,21 +525,33 @@ class Parser {
         return openClass(index, metaIndex);
     }
 
-    // Checks and skips the members of a class of plain numbers.
+    // A writer that leaves member types out when the reader can know them writes the
+    // primitive members of our two classes raw, as the classes declare them; members
+    // that hold records (the arrays) and unknown ones are read as records.
+    void inferMemberTypes(ClassMeta& meta) {
+        std::vector<TypeInfo> types(meta.memberNames.size());
+        bool known = false;
+        for (std::size_t i = 0; i < types.size(); ++i) {
+            const PrimitiveType p = schemaPrimitive(meta.name, meta.memberNames[i]);
+            if (p != PrimitiveType::None) {
+                types[i].binaryType = BinaryType::Primitive;
+                types[i].primitive = p;
+                known = true;
+            }
+        }
+        if (!known)
+            return;
+        meta.hasTypes = true;
+        meta.memberTypes = std::move(types);
+        inferredTypes_ = true;
+    }
+
+    // Skips the members of a class of plain numbers.
     bool primitiveMembers(uint32_t meta) {
         const ClassMeta& m = model_.metas[meta];
         if (in_.remaining() < m.fixedBytes)
             return in_.fail("input ends inside the members of class " + std::string(m.name));
-        for (const TypeInfo& t : m.memberTypes) {
-            if (t.primitive == PrimitiveType::Boolean) {
-                Value v;
-                if (!primitive(t.primitive, v))
-                    return false;
-            } else {
-                (void)in_.skip(fixedSize(t.primitive), "member value");
-            }
-        }
-        return true;
+        return in_.skip(m.fixedBytes, "member values");
     }
 
     bool openClass(uint32_t index, uint32_t meta) {
@@ -566,16 +584,6 @@ class Parser {
                                 std::string(primitiveTypeName(prim)) +
                                 " values does not fit in the " + std::to_string(in_.remaining()) +
                                 " bytes left");
-            }
-            if (prim == PrimitiveType::Boolean) {
-                for (std::size_t i = 0; i < n; ++i) {
-                    if (in_.data()[in_.offset() + i] > 1) {
-                        return in_.fail("Boolean value " +
-                                            std::to_string(in_.data()[in_.offset() + i]) +
-                                            " is neither 0 nor 1",
-                                        in_.offset() + i);
-                    }
-                }
             }
             return in_.skip(n * size, "array data");
         }
@@ -702,8 +710,6 @@ class Parser {
             uint64_t bits = 0;
             for (std::size_t k = 0; k < size; ++k)
                 bits |= static_cast<uint64_t>(in_.data()[at + k]) << (8 * k);
-            if (type == PrimitiveType::Boolean && bits > 1)
-                return in_.fail("Boolean value " + std::to_string(bits) + " is neither 0 nor 1");
             v.aux = static_cast<uint32_t>(bits);
             return in_.skip(size, "primitive value");
         }
@@ -741,6 +747,8 @@ class Parser {
 
     ByteReader in_;
     const DecodeLimits& limits_;
+    const bool rawSchemaMembers_;
+    bool inferredTypes_ = false;
     RecordModel model_;
     std::vector<Frame> stack_;
     std::vector<std::vector<Value>> scratch_;
@@ -752,7 +760,16 @@ class Parser {
 }  // namespace
 
 Result<RecordModel> parseRecords(std::span<const uint8_t> input, const DecodeLimits& limits) {
-    return Parser(input, limits).run();
+    Parser conforming(input, limits, true);
+    auto result = conforming.run();
+    if (result || !conforming.inferredTypes())
+        return result;
+    // Untyped members may also come as typed values (MemberPrimitiveTyped), as a
+    // writer whose classes declare them as objects writes them. Raw bytes of the same
+    // start could read either way, so this reading is only tried when the one the
+    // platform reader uses fails.
+    auto tagged = Parser(input, limits, false).run();
+    return tagged ? std::move(tagged) : std::move(result);
 }
 
 }  // namespace lantern::save

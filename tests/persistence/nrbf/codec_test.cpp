@@ -60,14 +60,14 @@ TEST(Encoder, WritesTheGoldenLayoutOfASmallRecord) {
         {"09 03000000 09 04000000 09 05000000 09 06000000 09 07000000 09 08000000"},
         {"09 09000000 09 0a000000 09 0b000000 09 0c000000 09 0d000000 09 0e000000"},
         {"00009040"},
-        {"0f 03000000 02000000 0b 0000c03f 000000c0"},  // positions x {1.5, -2}
-        {"0f 04000000 02000000 0b 0000803e 00004040"},  // positions y {0.25, 3}
-        {"0f 05000000 02000000 0b 00000000 000080bf"},  // positions z {0, -1}
-        {"0f 06000000 02000000 0b 0000803f 0000003f"},  // scale x {1, 0.5}
-        {"0f 07000000 02000000 08 78000000 f9ffffff"},  // sorting order {120, -7}
-        {"11 08000000 02000000"},                       // layer names: two string records
-        {"06 0f000000", "Default"},
-        {"06 10000000", "Default"},
+        {"0f 03000000 02000000 0b 0000c03f 000000c0"},                 // positions x {1.5, -2}
+        {"0f 04000000 02000000 0b 0000803e 00004040"},                 // positions y {0.25, 3}
+        {"0f 05000000 02000000 0b 00000000 000080bf"},                 // positions z {0, -1}
+        {"0f 06000000 02000000 0b 0000803f 0000003f"},                 // scale x {1, 0.5}
+        {"0f 07000000 02000000 08 78000000 f9ffffff"},                 // sorting order {120, -7}
+        {"11 08000000 02000000"},                                      // layer names:
+        {"06 0f000000", "Default"},                                    // a string record,
+        {"09 0f000000"},                                               // then a reference to it
         {"0f 09000000 02000000 01 01 00"},                             // drag {true, false}
         {"0f 0a000000 02000000 01 01 01"},                             // active {true, true}
         {"0f 0b000000 01000000 08 02000000"},                          // generators {2}
@@ -75,12 +75,12 @@ TEST(Encoder, WritesTheGoldenLayoutOfASmallRecord) {
         {"0f 0d000000 01000000 08 03000000"},                          // state changers {3}
         {"07 0e000000 00 01000000 02000000 04", "serializationInfo"},  // one-dimensional
         {"02000000"},
-        {"05 efffffff", "serializationInfo"},  // first element describes the class
+        {"05 f0ffffff", "serializationInfo"},  // first element describes the class
         {"02000000", "childIndex"},
         {"", "parentIndex"},
         {"00 00 08 08 02000000"},
         {"00000000 ffffffff"},                       // {0, -1}
-        {"01 eeffffff efffffff 01000000 00000000"},  // {1, 0}, referring to the first
+        {"01 efffffff f0ffffff 01000000 00000000"},  // {1, 0}, referring to the first
         {"0b"},
     });
     EXPECT_EQ(hex(encode(test::smallRecord())), hex(golden));
@@ -113,6 +113,33 @@ TEST(Encoder, EmptyListsWriteZeroLengthArrays) {
     const auto back = decode(bytes);
     ASSERT_TRUE(back.ok()) << back.error().describe();
     EXPECT_TRUE(sameBits(back.value(), empty));
+}
+
+// Layer names repeat across a room: each distinct name is written once and the later
+// elements refer to it, however many names there are.
+TEST(Encoder, RepeatedStringsAreWrittenOnce) {
+    for (const std::size_t distinct : {3u, 40u}) {
+        MyLevelData d(distinct * 3, 0, 0, 0, 0);
+        for (std::size_t i = 0; i < d.arrayOfSortingLayerName.size(); ++i)
+            d.arrayOfSortingLayerName[i] = "Layer " + std::to_string(i % distinct);
+        d.arrayOfSortingLayerName[1] = "Bad\xFF";
+        d.arrayOfSortingLayerName[2] = "Bad\xFE";  // both read "Bad" + U+FFFD
+        const auto bytes = encode(d);
+        const std::string text(bytes.begin(), bytes.end());
+        // Each name as written: its length, then its text.
+        const auto once = [&](const std::string& name) {
+            const std::string written = char(name.size()) + name;
+            return text.find(written) != std::string::npos &&
+                   text.find(written) == text.rfind(written);
+        };
+        for (std::size_t k = 3; k < distinct; ++k)
+            EXPECT_TRUE(once("Layer " + std::to_string(k))) << k;
+        EXPECT_TRUE(once("Bad\xEF\xBF\xBD"));
+        const auto back = decode(bytes);
+        ASSERT_TRUE(back.ok()) << back.error().describe();
+        d.arrayOfSortingLayerName[1] = d.arrayOfSortingLayerName[2] = "Bad\xEF\xBF\xBD";
+        EXPECT_EQ(back.value().arrayOfSortingLayerName, d.arrayOfSortingLayerName);
+    }
 }
 
 TEST(Encoder, InvalidUtf8IsReplacedSoTheFileReadsBack) {
@@ -178,6 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 v.untyped = true;
                                 v.inlineArrays = true;
                             }),
+                    variant("NoMemberTypesTaggedValues",
+                            [](auto& v) { v.untyped = v.taggedPrimitives = true; }),
                     variant("EveryElementDescribed", [](auto& v) { v.fullElements = true; }),
                     variant("GeneralArrayRecords", [](auto& v) { v.binaryArrays = true; }),
                     variant("RepeatedStringsByBackReference",
@@ -200,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                             [](auto& v) {
                                 v.inlineArrays = v.reverseMembers = v.untyped = v.fullElements =
                                     true;
+                                v.taggedPrimitives = true;
                                 v.binaryArrays = v.shareStrings = v.libraries = true;
                                 v.nullStyle = 3;
                                 v.nullEmptyArrays = v.extraMember = true;
@@ -207,6 +237,36 @@ INSTANTIATE_TEST_SUITE_P(
                                 v.ns = "A.";
                             })),
     [](const auto& info) { return info.param.name; });
+
+// Without member types, the platform serializer writes CameraX and the link indices
+// as raw bytes; those may start like a typed value record (08 0B: a Single follows),
+// and must still read as the raw value they are.
+TEST(Codec, UntypedRawValuesThatLookLikeTypedRecordsReadRaw) {
+    auto record = recordWithGaps();
+    record.CameraX = std::bit_cast<float>(0x40000B08u);
+    record.arrayOfStructure[1] = {0x0808, 0};
+    test::Variant v;
+    v.untyped = true;
+    for (bool inlineArrays : {false, true}) {
+        v.inlineArrays = inlineArrays;
+        const auto back = decode(test::writeVariant(record, v));
+        ASSERT_TRUE(back.ok()) << back.error().describe();
+        EXPECT_TRUE(sameBits(back.value(), record));
+    }
+}
+
+// A Boolean byte other than 0 or 1 reads as true, as the platform reader takes it.
+TEST(Codec, BooleanBytesOtherThanZeroReadAsTrue) {
+    const auto bytes = test::levelStream([](Bytes& b, std::size_t member) {
+        if (member != LevelMember::IsAllowToDrag)
+            return false;
+        b.u8(15).i32(5).i32(4).u8(1).raw({1, 2, 0, 255});
+        return true;
+    });
+    const auto back = decode(bytes.data);
+    ASSERT_TRUE(back.ok()) << back.error().describe();
+    EXPECT_EQ(back.value().arrayOfIsAllowToDrag, (std::vector<bool>{true, true, false, true}));
+}
 
 TEST(Codec, NullStringsAndNullArraysReadAsEmpty) {
     // Every array null, CameraX 1.5.

@@ -89,6 +89,11 @@ std::vector<MyLevelData> samples() {
     std::vector<MyLevelData> out = {test::smallRecord(), empty};
     for (uint32_t seed = 100; seed < 106; ++seed)
         out.push_back(test::randomRecord(seed, 40));
+    // More distinct layer names than our writer keeps in its short list.
+    MyLevelData names(60, 3, 0, 0, 0);
+    for (std::size_t i = 0; i < names.arrayOfSortingLayerName.size(); ++i)
+        names.arrayOfSortingLayerName[i] = "Layer " + std::to_string(i % 25);
+    out.push_back(names);
     return out;
 }
 
@@ -158,14 +163,21 @@ TEST_F(Interop, PlatformSerializerReadsEveryValueWeWrite) {
     }
 }
 
-TEST_F(Interop, WeReadEveryValueThePlatformSerializerWrites) {
+// Both of the platform's styles: full member types, and member types only where the
+// reader cannot know them (primitive members then come raw).
+class InteropStyles : public Interop, public testing::WithParamInterface<const char*> {};
+
+TEST_P(InteropStyles, WeReadEveryValueThePlatformSerializerWrites) {
+    const std::string style = GetParam();
     int i = 0;
     for (const auto& record : samples()) {
         const fs::path text = dir_ / ("theirs" + std::to_string(i) + ".txt");
         const fs::path file = dir_ / ("theirs" + std::to_string(i++) + ".dat");
         std::ofstream(text) << toText(record);
         const fs::path out = dir_ / "write.txt";
-        ASSERT_EQ(run("write " + quoted(text.string()) + " " + quoted(file.string()), out), 0)
+        ASSERT_EQ(
+            run("write " + quoted(text.string()) + " " + quoted(file.string()) + " " + style, out),
+            0)
             << slurp(out);
         const std::string bytes = slurp(file);
         const auto back =
@@ -174,6 +186,10 @@ TEST_F(Interop, WeReadEveryValueThePlatformSerializerWrites) {
         EXPECT_TRUE(sameBits(back.value(), record)) << "sample " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Styles, InteropStyles, testing::Values("", "lean"), [](const auto& info) {
+    return std::string(*info.param ? info.param : "typed");
+});
 
 }  // namespace
 }  // namespace lantern::save

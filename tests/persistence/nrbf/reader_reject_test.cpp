@@ -336,14 +336,21 @@ const std::vector<Row>& rows() {
                      .data,
                  "arrays with lower bound 1 are not supported"};
          }},
-        {"BooleanNeitherZeroNorOne",
+        // Without member types, a member the reader does not know may be a raw value of
+        // any size: its bytes cannot be told from records, so the file is refused.
+        {"UntypedUnknownMemberHoldingARawValue",
          [] {
-             return Case{refersTo(IsAllowToDrag,
-                                  [](Bytes& b) {
-                                      b.u8(15).i32(5).i32(2).u8(1).raw({1, 2});
-                                  })
-                             .data,
-                         "Boolean value 2 is neither 0 nor 1", tailOffset(IsAllowToDrag) + 11};
+             Bytes b;
+             b.header().library(2).u8(3).i32(1).str("MyLevelData").i32(MemberCount + 1);
+             for (const auto name : kLevelMemberNames)
+                 b.str(name);
+             b.str("futureCount").i32(2);
+             for (std::size_t m = 0; m < CameraX; ++m)
+                 b.u8(10);
+             b.f32(1.5f);
+             const auto at = static_cast<long>(b.data.size());
+             b.i32(42).end();
+             return Case{b.data, "unknown record type 42", at};
          }},
         {"NullRunLongerThanArray",
          [] {

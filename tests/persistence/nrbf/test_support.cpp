@@ -275,7 +275,7 @@ class VariantWriter {
 
     void member(std::size_t m) {
         if (m == LevelMember::CameraX) {
-            if (v_.untyped)
+            if (v_.untyped && v_.taggedPrimitives)
                 b_.u8(8).u8(11);
             b_.f32(d_.CameraX);
             return;
@@ -390,7 +390,7 @@ class VariantWriter {
                 b_.u8(1).i32(eid).i32(metaId);
             }
             for (int32_t x : values) {
-                if (v_.untyped)
+                if (v_.untyped && v_.taggedPrimitives)
                     b_.u8(8).u8(8);
                 b_.i32(x);
             }

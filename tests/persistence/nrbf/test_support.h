@@ -47,18 +47,20 @@ Bytes levelStream(const MemberWriter& memberValue = {},
 // Legal variations on how a writer may lay out the same record.
 struct Variant {
     std::string name;
-    bool inlineArrays = false;     // arrays as member values instead of references
-    bool reverseMembers = false;   // members in reverse order
-    bool untyped = false;          // classes without member type information
-    bool fullElements = false;     // every link element with its full class description
-    bool binaryArrays = false;     // the general array record for every array
-    bool shareStrings = false;     // repeated strings as references to the first
-    bool forwardStrings = false;   // strings referenced before the record that holds them
-    int nullStyle = 0;             // empty strings as: 0 strings, 1 ObjectNull, 2 null runs
-                                   // of up to 255, 3 null runs of any length
-    bool nullEmptyArrays = false;  // empty arrays as null members
-    bool libraries = false;        // an extra library record before every record
-    int idStride = 1;              // gaps between object ids
+    bool inlineArrays = false;      // arrays as member values instead of references
+    bool reverseMembers = false;    // members in reverse order
+    bool untyped = false;           // classes without member type information
+    bool taggedPrimitives = false;  // untyped: primitive members as MemberPrimitiveTyped
+                                    // records instead of raw, as the platform writes them
+    bool fullElements = false;      // every link element with its full class description
+    bool binaryArrays = false;      // the general array record for every array
+    bool shareStrings = false;      // repeated strings as references to the first
+    bool forwardStrings = false;    // strings referenced before the record that holds them
+    int nullStyle = 0;              // empty strings as: 0 strings, 1 ObjectNull, 2 null runs
+                                    // of up to 255, 3 null runs of any length
+    bool nullEmptyArrays = false;   // empty arrays as null members
+    bool libraries = false;         // an extra library record before every record
+    int idStride = 1;               // gaps between object ids
     bool positiveElementIds = false;
     bool extraMember = false;  // a member the reader does not know
     std::string ns;            // namespace before the class names

@@ -2,7 +2,10 @@
 // files our writer produces and writes files for our reader.
 //
 //   LevelInterop.exe read LIBRARY FILE.dat   prints the record as text
-//   LevelInterop.exe write FILE.txt OUT.dat  serializes the record described by the text
+//   LevelInterop.exe write FILE.txt OUT.dat [lean]
+//                                            serializes the record described by the text;
+//                                            "lean" leaves member types out where the
+//                                            reader can know them (TypesWhenNeeded)
 //
 // Text: one line per member, "name count values...": floats as 8 hex digits of their
 // bits, integers in decimal, booleans 0/1, strings as hex of their UTF-8 bytes ("~" when
@@ -12,6 +15,7 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using System.Runtime.Serialization;
+using System.Runtime.Serialization.Formatters;
 using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
 
@@ -64,8 +68,10 @@ static class LevelInterop
         try
         {
             if (args.Length == 3 && args[0] == "read") return Read(args[1], args[2]);
-            if (args.Length == 3 && args[0] == "write") return Write(args[1], args[2]);
-            Console.Error.WriteLine("usage: read LIBRARY FILE.dat | write FILE.txt OUT.dat");
+            if (args.Length == 3 && args[0] == "write") return Write(args[1], args[2], false);
+            if (args.Length == 4 && args[0] == "write" && args[3] == "lean")
+                return Write(args[1], args[2], true);
+            Console.Error.WriteLine("usage: read LIBRARY FILE.dat | write FILE.txt OUT.dat [lean]");
             return 2;
         }
         catch (Exception e)
@@ -149,7 +155,7 @@ static class LevelInterop
         Line(sb, name, v.Length, Array.ConvertAll(v, l => l.childIndex + ":" + l.parentIndex));
     }
 
-    static int Write(string textPath, string outPath)
+    static int Write(string textPath, string outPath, bool lean)
     {
         var fields = new Dictionary<string, string[]>();
         foreach (var line in File.ReadAllLines(textPath))
@@ -195,7 +201,9 @@ static class LevelInterop
 
         using (var stream = File.Create(outPath))
         {
-            new BinaryFormatter().Serialize(stream, d);
+            var formatter = new BinaryFormatter();
+            if (lean) formatter.TypeFormat = FormatterTypeStyle.TypesWhenNeeded;
+            formatter.Serialize(stream, d);
         }
         return 0;
     }
