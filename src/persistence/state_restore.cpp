@@ -4,7 +4,7 @@
 // applied as far as both the file and the room have entries, and the rest is
 // reported in the log.
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 
 #include "persistence/nrbf/save_file_store.h"
 #include "persistence/room_sorting.h"
@@ -28,8 +28,25 @@ void reportLengths(engine::World& w, const std::string& scene, const char* what,
           std::to_string(std::min(saved, listed)));
 }
 
-bool finite(float v) {
-    return std::isfinite(v);
+// What a save of ours can hold. A room spans some tens of units and its UI some
+// thousands of pixels, so a position or camera x beyond 100,000 cannot come from
+// play; a scale beyond 10,000 draws a prop far larger than any room; the height
+// order of the farthest sane position stays below 10,000,000, so an order beyond
+// 100,000,000 can only be damage, and near the int limits it would overflow the
+// shift that moves the prop's renderers to it.
+constexpr float kMaxCoordinate = 1e5f;
+constexpr float kMaxScale = 1e4f;
+constexpr std::int32_t kMaxSortingOrder = 100'000'000;
+
+std::string number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+// NaN fails both comparisons.
+bool within(float v, float bound) {
+    return v >= -bound && v <= bound;
 }
 
 }  // namespace
@@ -67,11 +84,12 @@ void StateSaverAndLoader::apply(const save::MyLevelData& d) {
     if (engine::Camera* cam = myCamera.get()) {
         engine::Transform& t = cam->transform();
         engine::Vec3 p = t.position();
-        if (finite(d.CameraX)) {
+        if (within(d.CameraX, kMaxCoordinate)) {
             p.x = d.CameraX;
             t.setPosition(p);
         } else {
-            world().log("State of " + savingFileName + ": saved camera x is not a number; kept");
+            world().log("State of " + savingFileName + ": saved camera x " + number(d.CameraX) +
+                        " is beyond any room; kept");
         }
     }
     applyCounters(d);
@@ -155,9 +173,9 @@ void StateSaverAndLoader::applyObjects(const save::MyLevelData& d) {
             continue;
         const float x = d.arrayOfPositionsX[i], y = d.arrayOfPositionsY[i];
         const float s = d.arrayOfLocalScaleX[i];
-        if (!finite(x) || !finite(y) || !finite(s)) {
+        if (!within(x, kMaxCoordinate) || !within(y, kMaxCoordinate) || !within(s, kMaxScale)) {
             world().log("State of " + savingFileName + ": object " + std::to_string(i) +
-                        " has a position or scale that is not a number; left in place");
+                        " has a saved position or scale beyond any room; left in place");
             continue;
         }
         engine::Transform& t = prop->gameObject().transform();
@@ -171,10 +189,16 @@ void StateSaverAndLoader::applyObjects(const save::MyLevelData& d) {
             continue;
         prop->isAllowToDrag = d.arrayOfIsAllowToDrag[i];
         prop->gameObject().setActive(d.arrayOfActiveStatus[i]);
+        const std::int32_t order = d.arrayOfBaseSortingOrder[i];
+        if (order < -kMaxSortingOrder || order > kMaxSortingOrder) {
+            world().log("State of " + savingFileName + ": object " + std::to_string(i) +
+                        " has a saved sorting order of " + std::to_string(order) +
+                        ", beyond any room; its depth is left as it is");
+            continue;
+        }
         const std::string& layer = d.arrayOfSortingLayerName[i];
         prop->ChangeMySortingOrderAccordingToPlace(
-            clampToInt(std::int64_t{d.arrayOfBaseSortingOrder[i]} + 1),
-            layer.empty() ? drawnLayerOf(prop->gameObject()) : layer);
+            order + 1, layer.empty() ? drawnLayerOf(prop->gameObject()) : layer);
     }
 }
 

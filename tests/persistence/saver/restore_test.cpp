@@ -244,6 +244,61 @@ TEST_F(RestoreTest, ImpossibleValuesInAReadableSaveAreSkipped) {
     EXPECT_THAT(logs(), Contains(HasSubstr("4 saved parent links do not fit the room")));
 }
 
+// A readable save may hold what no room can: such values are left unapplied like
+// the non-finite ones (orders near the int limits would overflow the depth shift).
+TEST_F(RestoreTest, ValuesBeyondAnyRoomAreNotApplied) {
+    struct Row {
+        const char* what;
+        float x, y, scale;
+        std::int32_t order;
+        bool placed, sorted;
+    };
+    const Row rows[] = {
+        {"sane", 2, -1, 0.5f, 300, true, true},
+        {"far above", 1, 3e38f, 1, 10, false, true},
+        {"far left", -2e5f, 0, 1, 10, false, true},
+        {"giant", 0, 0, 1e9f, 10, false, true},
+        {"lowest order", 1, 1, 1, std::numeric_limits<std::int32_t>::min(), true, false},
+        {"highest order", 1, 1, 1, std::numeric_limits<std::int32_t>::max(), true, false},
+    };
+    const std::size_t n = std::size(rows);
+    save::MyLevelData d(n, 0, 0, 0, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        d.arrayOfPositionsX[i] = rows[i].x;
+        d.arrayOfPositionsY[i] = rows[i].y;
+        d.arrayOfLocalScaleX[i] = rows[i].scale;
+        d.arrayOfBaseSortingOrder[i] = rows[i].order;
+        d.arrayOfSortingLayerName[i] = "Drag_Layer";
+        d.arrayOfActiveStatus[i] = true;
+    }
+    d.CameraX = 1e30f;
+    writeSave(d);
+
+    enter();
+    std::vector<Interactable*> props;
+    auto& s = addSaver();
+    for (const Row& row : rows) {
+        props.push_back(&prop(row.what, {0.5f, 0.5f, 0}, 3));
+        s.arrayOfObjectStateToSave.emplace_back(props.back());
+    }
+    frames(kOneSecond + 1);
+
+    for (std::size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(rows[i].what);
+        const engine::Transform& t = props[i]->transform();
+        if (rows[i].placed)
+            expectNear(t.localPosition(), {rows[i].x, rows[i].y, 0});
+        else
+            expectNear(t.localPosition(), {0.5f, 0.5f, 0});
+        const auto& r = *props[i]->gameObject().getComponent<engine::SpriteRenderer>();
+        EXPECT_EQ(r.sortingOrder, rows[i].sorted ? rows[i].order + 1 : 3);
+        EXPECT_EQ(r.sortingLayerName, rows[i].sorted ? "Drag_Layer" : "Default");
+    }
+    EXPECT_FLOAT_EQ(cameraObject->transform().position().x, 0);
+    EXPECT_THAT(logs(), Contains(HasSubstr("camera x 1e+30 is beyond any room")));
+    EXPECT_THAT(logs(), Contains(HasSubstr("sorting order of -2147483648, beyond any room")));
+}
+
 TEST_F(RestoreTest, ADamagedSaveIsSetAsideAndTheRoomStartsAsOnAFirstVisit) {
     std::ofstream(dataDir() / "Kitchen.dat", std::ios::binary) << "not a save file";
     build();
