@@ -33,22 +33,30 @@ using namespace lantern;
 // The real files without the waits for the disk.
 class NoSyncFileSystem final : public save::FileSystem {
   public:
-    bool exists(const fs::path& p) override { return real_.exists(p); }
-    save::Status read(const fs::path& p, std::size_t max, std::vector<uint8_t>& out) override {
+    save::Probe probe(const fs::path& p) override { return real_.probe(p); }
+    save::ReadResult read(const fs::path& p, std::size_t max, std::vector<uint8_t>& out) override {
         return real_.read(p, max, out);
     }
-    save::Status create(const fs::path& p, std::unique_ptr<save::WritableFile>& out) override {
+    save::Status createUnique(const fs::path& near, std::unique_ptr<save::WritableFile>& out,
+                              fs::path& created) override {
         std::unique_ptr<save::WritableFile> file;
-        save::Status s = real_.create(p, file);
+        save::Status s = real_.createUnique(near, file, created);
         if (s)
             out = std::make_unique<File>(std::move(file));
         return s;
+    }
+    save::Status link(const fs::path& from, const fs::path& to) override {
+        return real_.link(from, to);
     }
     save::Status rename(const fs::path& from, const fs::path& to) override {
         return real_.rename(from, to);
     }
     save::Status remove(const fs::path& p) override { return real_.remove(p); }
     save::Status syncDirectory(const fs::path&) override { return save::Status::success(); }
+    save::LockOutcome lock(const fs::path& f, std::unique_ptr<save::HeldLock>& out,
+                           std::string& error) override {
+        return real_.lock(f, out, error);
+    }
 
   private:
     class File final : public save::WritableFile {

@@ -34,8 +34,9 @@ int failWith(const std::string& message) {
 std::optional<MyLevelData> readSave(const std::string& path) {
     std::vector<uint8_t> bytes;
     PosixFileSystem files;
-    if (Status s = files.read(path, DecodeLimits{}.maxInputBytes, bytes); !s) {
-        failWith(s.error());
+    if (const ReadResult read = files.read(path, DecodeLimits{}.maxInputBytes, bytes);
+        read.outcome != ReadResult::Read) {
+        failWith(read.error);
         return std::nullopt;
     }
     auto result = decode(bytes);
@@ -88,11 +89,12 @@ int write(const std::string& jsonPath, const std::string& outPath) {
         return failWith("the record would not read back: " + back.error().message);
     for (const auto& problem : shapeProblems(data))
         std::cerr << "lantern-save: warning: " << problem << '\n';
-    // Replace the output only once the new file is complete.
+    // Replace the output only once the new file is complete; the temporary file is
+    // new and of a name no file had, so nothing is written through a link.
     PosixFileSystem files;
-    const std::string tmp = outPath + ".tmp";
+    std::filesystem::path tmp;
     std::unique_ptr<WritableFile> file;
-    Status s = files.create(tmp, file);
+    Status s = files.createUnique(outPath + ".tmp", file, tmp);
     if (s)
         s = file->write(bytes);
     if (s)
@@ -105,7 +107,8 @@ int write(const std::string& jsonPath, const std::string& outPath) {
     if (s)
         s = files.rename(tmp, outPath);
     if (!s) {
-        (void)files.remove(tmp);
+        if (!tmp.empty())
+            (void)files.remove(tmp);
         return failWith(s.error());
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "persistence/persistence_types.h"
 
+#include "persistence/nrbf/save_folder_lock.h"
 #include "persistence/state_saver_and_loader.h"
 #include "platform/io/type_registry.h"
 
@@ -21,6 +22,8 @@ void registerPersistenceTypes(engine::TypeRegistry& r) {
 
 void resetPersistenceClassWideState() {
     StateSaverAndLoader::resetClassWideState();
+    // The data folder's lock is the process's: a fresh start takes it anew.
+    save::releaseSaveFolders();
 }
 
 }  // namespace lantern

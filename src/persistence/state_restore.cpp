@@ -66,15 +66,27 @@ void StateSaverAndLoader::restore() {
     if (!plainName_)
         return;
     save::SaveFileStore store = makeStore();
-    if (!store.exists(savingFileName)) {
+    // Only a save known to be gone ends the restore; one that cannot be looked at
+    // just now is still the child's.
+    if (store.presence(savingFileName) == save::Presence::None) {
         world().log("State of " + savingFileName + " is not restored: the save file is gone");
         return;
     }
-    if (!data)
-        data = store.load(savingFileName);
     if (!data) {
-        world().log("State of " + savingFileName + " is not restored: no readable save");
-        return;
+        // It could not be read before the first frame: the second try.
+        save::LoadResult again = store.load(savingFileName);
+        if (again.kind == save::LoadResult::Unreadable) {
+            holdSave(again.reason);
+            firstVisit();
+            return;
+        }
+        if (!again) {
+            world().log("State of " + savingFileName +
+                        " cannot be restored; the room starts as on a first visit");
+            firstVisit();
+            return;
+        }
+        data = std::move(again.data);
     }
     apply(*data);
 }

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/height_order.h"
+#include "core/item_mover.h"
 #include "core/main_script.h"
 #include "persistence/nrbf/save_file_store.h"
 #include "persistence/room_sorting.h"
@@ -53,19 +54,56 @@ save::SaveFileStore StateSaverAndLoader::makeStore() {
 void StateSaverAndLoader::start() {
     prepare();
     if (plainName_) {
-        save::SaveFileStore store = makeStore();
-        if (store.exists(savingFileName)) {
-            // The store has logged what was wrong and set the bad file aside.
-            pending_ = store.load(savingFileName);
-            if (pending_) {
-                startRoutine(LoadTheState());
-                return;
-            }
+        save::LoadResult loaded = makeStore().load(savingFileName);
+        if (loaded.kind == save::LoadResult::Loaded) {
+            pending_ = std::move(loaded.data);
+            startRoutine(LoadTheState());
+            return;
+        }
+        if (loaded.kind == save::LoadResult::Unreadable) {
+            // Most such errors pass: the restore, due in a second, reads again.
+            world().log("State of " + savingFileName + " cannot be read now (" + loaded.reason +
+                        "); reading it again in a second");
+            startRoutine(LoadTheState());
+            return;
+        }
+        // The store has logged what was wrong and set the bad file aside.
+        if (loaded.setAside)
             world().log("State of " + savingFileName +
                         " cannot be restored; the room starts as on a first visit");
-        }
     }
     firstVisit();
+}
+
+void StateSaverAndLoader::update() {
+    // A prop in the child's hand: the room the child leaves is the one the child
+    // made, even if the save could not be read.
+    if (saveHeld_ && ItemMover::selectedItem.get())
+        childChanged_ = true;
+}
+
+std::vector<int> StateSaverAndLoader::counters() const {
+    std::vector<int> out;
+    for (const auto& g : arrayOfGeneratorsObjects)
+        out.push_back(g ? g->currentIndexToActive : -1);
+    for (const auto& sw : arrayOfSwitcherObjects)
+        out.push_back(sw ? int(sw->touchCount) : -1);
+    for (const auto& c : arrayOfStateChangerObjects)
+        out.push_back(c ? c->touchCount : -1);
+    return out;
+}
+
+void StateSaverAndLoader::holdSave(const std::string& reason) {
+    saveHeld_ = true;
+    childChanged_ = false;
+    countersWhenHeld_ = counters();
+    world().log("State of " + savingFileName + " cannot be read (" + reason +
+                "); the room starts as on a first visit and its save is kept until the child "
+                "changes the room");
+}
+
+bool StateSaverAndLoader::childChangedRoom() const {
+    return childChanged_ || counters() != countersWhenHeld_;
 }
 
 void StateSaverAndLoader::firstVisit() {
@@ -112,11 +150,22 @@ bool StateSaverAndLoader::SaveTheState() {
                     "previous save stays");
         return false;
     }
+    if (saveHeld_ && !childChangedRoom()) {
+        // The room shows its designed layout; the child's room may still be in
+        // the file that could not be read.
+        world().log("State of " + savingFileName +
+                    " is not saved: its save could not be read and nothing was changed "
+                    "since; the save stays");
+        return false;
+    }
     prepareContents();
     const save::MyLevelData data = collect();
     // The store refuses names that are not plain file names and logs every
     // failure; on failure the previous save is untouched.
-    return makeStore().save(savingFileName, data).ok();
+    if (!makeStore().save(savingFileName, data).ok())
+        return false;
+    saveHeld_ = false;
+    return true;
 }
 
 void StateSaverAndLoader::prepareContents() {

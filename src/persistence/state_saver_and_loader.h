@@ -77,6 +77,7 @@ class StateSaverAndLoader : public engine::Component {
     int executionOrder() const override { return 1000; }
     void awake() override;
     void start() override;
+    void update() override;
 
   private:
     // Takes the camera and works out the file names, once.
@@ -96,7 +97,17 @@ class StateSaverAndLoader : public engine::Component {
     void applyCounters(const save::MyLevelData& data);
     void applyObjects(const save::MyLevelData& data);
 
+    // A save that could not be read (an I/O error, not damage) is kept: the
+    // room is not saved over it until the child changes the room, by taking a
+    // prop in hand or using a switch, multi-state prop or dispenser.
+    void holdSave(const std::string& reason);
+    bool childChangedRoom() const;
+    std::vector<int> counters() const;
+
     bool prepared_ = false;
+    bool saveHeld_ = false;
+    bool childChanged_ = false;
+    std::vector<int> countersWhenHeld_;
     bool plainName_ = false;
     bool restoreWaiting_ = false;
     // Read before the first frame, so that a damaged save makes a true first

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "persistence/nrbf/level_decoder.h"
+#include "persistence/nrbf/save_folder_lock.h"
 #include "persistence/nrbf/utf8.h"
 
 namespace lantern::save {
@@ -56,16 +57,61 @@ Status SaveFileStore::fail(std::string message) const {
     return Status::failure(std::move(message));
 }
 
-bool SaveFileStore::exists(std::string_view scene) {
+Presence SaveFileStore::presence(std::string_view scene) {
     if (!isPlainSceneName(scene))
-        return false;
+        return Presence::None;
     const auto path = pathFor(scene);
-    return fs_->exists(path) || fs_->exists(withSuffix(path, ".bak"));
+    bool unknown = false;
+    for (const auto& p : {path, withSuffix(path, ".bak")}) {
+        const Probe probe = fs_->probe(p);
+        if (probe.entry == Entry::RegularFile)
+            return Presence::Present;
+        unknown = unknown || probe.entry == Entry::Unknown;
+    }
+    return unknown ? Presence::Unknown : Presence::None;
 }
 
-Status SaveFileStore::writeTemp(const std::filesystem::path& tmp, std::span<const uint8_t> bytes) {
+SaveFileStore::Found SaveFileStore::inspect(const std::filesystem::path& path) {
+    Found found;
+    const ReadResult read = fs_->read(path, limits.maxInputBytes, found.bytes);
+    found.reason = read.error;
+    switch (read.outcome) {
+        case ReadResult::Missing:
+            found.kind = Found::Missing;
+            return found;
+        case ReadResult::NotRegular:
+            found.kind = Found::NotASave;
+            log("not reading " + read.error);
+            return found;
+        case ReadResult::Failed:
+            found.kind = Found::Unreadable;
+            log("cannot read save file now: " + read.error);
+            return found;
+        case ReadResult::TooLarge:
+            // A regular file we could never have written: as damaged as one that
+            // does not decode.
+            found.kind = Found::Damaged;
+            log("save file " + path.string() + " is damaged: " + read.error);
+            return found;
+        case ReadResult::Read:
+            break;
+    }
+    auto result = decode(found.bytes, limits);
+    if (!result) {
+        found.kind = Found::Damaged;
+        found.reason = result.error().describe();
+        log("save file " + path.string() + " is damaged, " + found.reason);
+        return found;
+    }
+    found.kind = Found::Good;
+    found.data = std::move(result).value();
+    return found;
+}
+
+Status SaveFileStore::writeNew(const std::filesystem::path& near, std::span<const uint8_t> bytes,
+                               std::filesystem::path& written) {
     std::unique_ptr<WritableFile> file;
-    Status status = fs_->create(tmp, file);
+    Status status = fs_->createUnique(near, file, written);
     if (status)
         status = file->write(bytes);
     if (status)
@@ -75,9 +121,31 @@ Status SaveFileStore::writeTemp(const std::filesystem::path& tmp, std::span<cons
         if (status)
             status = std::move(closed);
     }
-    if (!status)
-        (void)fs_->remove(tmp);
+    if (!status && !written.empty())
+        (void)fs_->remove(written);
     return status;
+}
+
+void SaveFileStore::keepBackup(std::string_view scene, const std::filesystem::path& path,
+                               const std::vector<uint8_t>& bytes) {
+    // A second name for the current file: it stays in place until the new one
+    // replaces it, so no failure later in the save has anything to undo.
+    const auto backup = withSuffix(path, ".bak");
+    Status s = fs_->remove(backup);
+    if (s)
+        s = fs_->link(path, backup);
+    if (s)
+        return;
+    // No hard links here (some removable media): a copy of the bytes just read.
+    std::filesystem::path copy;
+    Status copied = writeNew(withSuffix(backup, ".tmp"), bytes, copy);
+    if (copied)
+        copied = fs_->rename(copy, backup);
+    if (!copied) {
+        (void)fs_->remove(copy);
+        log("could not keep a backup of " + std::string(scene) + ": " + s.error() + "; " +
+            copied.error());
+    }
 }
 
 Status SaveFileStore::save(std::string_view scene, const MyLevelData& data) {
@@ -85,6 +153,8 @@ Status SaveFileStore::save(std::string_view scene, const MyLevelData& data) {
         return fail("not saving: scene name \"" + sanitizeUtf8(scene) +
                     "\" is not a plain file name");
     }
+    if (!holdSaveFolder(dir_, *fs_, log_))
+        return fail("not saving " + std::string(scene) + ": another game holds the save folder");
     const auto bytes = encode(data, encodeOptions);
     // Never replace a good save with one this reader would refuse.
     if (const auto check = decode(bytes, limits); !check) {
@@ -92,27 +162,19 @@ Status SaveFileStore::save(std::string_view scene, const MyLevelData& data) {
                     check.error().message + ")");
     }
     const auto path = pathFor(scene);
-    const auto tmp = withSuffix(path, ".tmp");
-    const auto backup = withSuffix(path, ".bak");
-    if (Status s = writeTemp(tmp, bytes); !s)
-        return fail("save of " + std::string(scene) + " failed, previous save kept: " + s.error());
-    bool movedAside = false;
-    if (fs_->exists(path)) {
-        if (readFile(path)) {
-            // Keep the last good save in case the new one is damaged later.
-            if (Status s = fs_->rename(path, backup); s)
-                movedAside = true;
-            else
-                log("could not keep a backup of " + std::string(scene) + ": " + s.error());
-        } else {
-            setAside(path);
-        }
+    const Found current = inspect(path);
+    if (current.kind == Found::Unreadable) {
+        return fail("not saving " + std::string(scene) +
+                    ": the current save cannot be read now and may hold the room; it is kept");
     }
+    std::filesystem::path tmp;
+    if (Status s = writeNew(withSuffix(path, ".tmp"), bytes, tmp); !s)
+        return fail("save of " + std::string(scene) + " failed, previous save kept: " + s.error());
+    if (current.kind == Found::Good)
+        keepBackup(scene, path, current.bytes);
+    else if (current.kind == Found::Damaged)
+        setAside(path);
     if (Status s = fs_->rename(tmp, path); !s) {
-        if (movedAside) {
-            if (Status back = fs_->rename(backup, path); !back)
-                log("previous save of " + std::string(scene) + " left as backup: " + back.error());
-        }
         (void)fs_->remove(tmp);
         return fail("save of " + std::string(scene) + " failed, previous save kept: " + s.error());
     }
@@ -123,20 +185,6 @@ Status SaveFileStore::save(std::string_view scene, const MyLevelData& data) {
     return Status::success();
 }
 
-std::optional<MyLevelData> SaveFileStore::readFile(const std::filesystem::path& path) {
-    std::vector<uint8_t> bytes;
-    if (Status s = fs_->read(path, limits.maxInputBytes, bytes); !s) {
-        log("cannot read save file: " + s.error());
-        return std::nullopt;
-    }
-    auto result = decode(bytes, limits);
-    if (!result) {
-        log("save file " + path.string() + " is damaged, " + result.error().describe());
-        return std::nullopt;
-    }
-    return std::move(result).value();
-}
-
 void SaveFileStore::setAside(const std::filesystem::path& path) {
     const auto aside = withSuffix(path, ".damaged");
     if (Status s = fs_->rename(path, aside); s)
@@ -145,26 +193,40 @@ void SaveFileStore::setAside(const std::filesystem::path& path) {
         log("could not set damaged save file aside: " + s.error());
 }
 
-std::optional<MyLevelData> SaveFileStore::load(std::string_view scene) {
+LoadResult SaveFileStore::load(std::string_view scene) {
+    LoadResult result;
     if (!isPlainSceneName(scene)) {
         log("not loading: scene name \"" + sanitizeUtf8(scene) + "\" is not a plain file name");
-        return std::nullopt;
+        return result;
     }
     const auto path = pathFor(scene);
-    if (fs_->exists(path)) {
-        if (auto data = readFile(path))
-            return data;
-        setAside(path);
-    }
     const auto backup = withSuffix(path, ".bak");
-    if (fs_->exists(backup)) {
-        if (auto data = readFile(backup)) {
-            log("restoring " + std::string(scene) + " from the previous save");
-            return data;
+    for (const auto& p : {path, backup}) {
+        Found found = inspect(p);
+        switch (found.kind) {
+            case Found::Good:
+                result.kind = LoadResult::Loaded;
+                result.data = std::move(found.data);
+                result.fromBackup = p == backup;
+                if (result.fromBackup)
+                    log("restoring " + std::string(scene) + " from the previous save");
+                return result;
+            case Found::Unreadable:
+                // The backup is older: restoring it would let the next save replace a
+                // newer save the child made.
+                result.kind = LoadResult::Unreadable;
+                result.reason = std::move(found.reason);
+                return result;
+            case Found::Damaged:
+                setAside(p);
+                result.setAside = true;
+                break;
+            case Found::Missing:
+            case Found::NotASave:
+                break;
         }
-        setAside(backup);
     }
-    return std::nullopt;
+    return result;
 }
 
 }  // namespace lantern::save

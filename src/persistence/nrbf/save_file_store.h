@@ -1,14 +1,20 @@
 // Keeps each room's record in <dataDir>/<scene>.dat without ever losing the previous
-// save: a new save goes to a temporary file that replaces the old one only once it is
-// safely on disk, the previous good file stays beside it as <scene>.dat.bak, and a
-// file that does not read back is renamed aside (<scene>.dat.damaged) for diagnosis
+// save: a new save goes to a new temporary file that replaces the old one only once
+// it is safely on disk, the previous good file stays beside it as <scene>.dat.bak
+// (a second name for it, so <scene>.dat never disappears), and a file that was read
+// whole and does not decode is renamed aside (<scene>.dat.damaged) for diagnosis
 // while the room falls back to the backup or starts fresh.
+//
+// A file that cannot be read now (an I/O error, no permission) is never set aside,
+// never replaced by the backup's state and never saved over: the child's room is
+// still in it. The rules are written up in docs/save-format.md.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "persistence/nrbf/file_system.h"
@@ -23,6 +29,26 @@ namespace lantern::save {
 // "..", no control or reserved characters, valid UTF-8, at most 200 bytes).
 bool isPlainSceneName(std::string_view scene);
 
+struct LoadResult {
+    enum Kind {
+        Loaded,      // data holds the save (or the backup, when the save was damaged)
+        NoSave,      // nothing to restore: a first visit, or every file set aside
+        Unreadable,  // a save is there but could not be read now; it was left alone
+    };
+    Kind kind = NoSave;
+    MyLevelData data;
+    bool fromBackup = false;
+    bool setAside = false;  // a damaged file was renamed aside on the way
+    std::string reason;     // Unreadable: why
+
+    explicit operator bool() const { return kind == Loaded; }
+    const MyLevelData& operator*() const { return data; }
+    const MyLevelData* operator->() const { return &data; }
+};
+
+// Whether a save (current or previous) is there; Unknown when that cannot be told now.
+enum class Presence { None, Present, Unknown };
+
 class SaveFileStore {
   public:
     using Logger = std::function<void(std::string_view)>;
@@ -32,14 +58,13 @@ class SaveFileStore {
     SaveFileStore(std::filesystem::path dataDir, Logger log, FileSystem& fs);
 
     // Writes the record; on failure the previous file is untouched and the reason is
-    // logged and returned.
+    // logged and returned. Refused while the current file cannot be read (it may hold
+    // the child's room) and while another game holds the data folder.
     Status save(std::string_view scene, const MyLevelData& data);
     // The saved record, falling back to the previous good save when the current file
-    // is damaged; nullopt when there is none. A nullopt after exists() said yes means
-    // every file was damaged (and set aside): start the room as on a first visit.
-    std::optional<MyLevelData> load(std::string_view scene);
-    // Whether a save (current or previous) exists for the scene.
-    bool exists(std::string_view scene);
+    // is missing or damaged.
+    LoadResult load(std::string_view scene);
+    Presence presence(std::string_view scene);
 
     // <dataDir>/<scene>.dat
     std::filesystem::path pathFor(std::string_view scene) const;
@@ -48,11 +73,23 @@ class SaveFileStore {
     DecodeLimits limits;
 
   private:
+    // One file as the store finds it.
+    struct Found {
+        enum Kind { Good, Missing, NotASave, Damaged, Unreadable };
+        Kind kind = Missing;
+        MyLevelData data;
+        std::vector<uint8_t> bytes;  // Good: the file's bytes
+        std::string reason;
+    };
+
     void log(std::string_view line) const;
     Status fail(std::string message) const;
-    std::optional<MyLevelData> readFile(const std::filesystem::path& path);
+    Found inspect(const std::filesystem::path& path);
     void setAside(const std::filesystem::path& path);
-    Status writeTemp(const std::filesystem::path& tmp, std::span<const uint8_t> bytes);
+    void keepBackup(std::string_view scene, const std::filesystem::path& path,
+                    const std::vector<uint8_t>& bytes);
+    Status writeNew(const std::filesystem::path& near, std::span<const uint8_t> bytes,
+                    std::filesystem::path& written);
 
     std::filesystem::path dir_;
     Logger log_;

@@ -76,24 +76,43 @@ struct FakeShelf : SavableShelf {
     }
 };
 
-// Real files, except that creating or writing one fails while `failWrites` is set.
+// Real files, except that creating one fails while `failWrites` is set, reads
+// of the save fail while `readError` is set, and looking at a path fails while
+// `probeError` is set.
 class FailingFileSystem final : public save::FileSystem {
   public:
     bool failWrites = false;
-    bool exists(const fs::path& p) override { return real_.exists(p); }
-    save::Status read(const fs::path& p, std::size_t max, std::vector<uint8_t>& out) override {
+    std::optional<std::string> readError;
+    std::optional<std::string> probeError;
+
+    save::Probe probe(const fs::path& p) override {
+        if (probeError)
+            return {save::Entry::Unknown, "injected: " + *probeError};
+        return real_.probe(p);
+    }
+    save::ReadResult read(const fs::path& p, std::size_t max, std::vector<uint8_t>& out) override {
+        if (readError)
+            return {save::ReadResult::Failed, "injected: " + *readError};
         return real_.read(p, max, out);
     }
-    save::Status create(const fs::path& p, std::unique_ptr<save::WritableFile>& out) override {
+    save::Status createUnique(const fs::path& near, std::unique_ptr<save::WritableFile>& out,
+                              fs::path& created) override {
         if (failWrites)
             return save::Status::failure("injected: no space left on device");
-        return real_.create(p, out);
+        return real_.createUnique(near, out, created);
+    }
+    save::Status link(const fs::path& from, const fs::path& to) override {
+        return real_.link(from, to);
     }
     save::Status rename(const fs::path& from, const fs::path& to) override {
         return real_.rename(from, to);
     }
     save::Status remove(const fs::path& p) override { return real_.remove(p); }
     save::Status syncDirectory(const fs::path& d) override { return real_.syncDirectory(d); }
+    save::LockOutcome lock(const fs::path& f, std::unique_ptr<save::HeldLock>& out,
+                           std::string& error) override {
+        return real_.lock(f, out, error);
+    }
 
   private:
     save::PosixFileSystem real_;
@@ -191,9 +210,7 @@ class SaverTest : public ::testing::Test {
 
     fs::path dataDir() const { return root / "data"; }
     save::SaveFileStore store() { return save::SaveFileStore(dataDir(), {}); }
-    std::optional<save::MyLevelData> saved(const std::string& scene = "Kitchen") {
-        return store().load(scene);
-    }
+    save::LoadResult saved(const std::string& scene = "Kitchen") { return store().load(scene); }
     // A save written as if by an earlier visit.
     void writeSave(const save::MyLevelData& d, const std::string& scene = "Kitchen") {
         save::Status s = store().save(scene, d);
