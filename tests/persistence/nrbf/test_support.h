@@ -51,7 +51,7 @@ struct Variant {
     bool reverseMembers = false;    // members in reverse order
     bool untyped = false;           // classes without member type information
     bool taggedPrimitives = false;  // untyped: primitive members as MemberPrimitiveTyped
-                                    // records instead of raw, as the platform writes them
+                                    // records (the platform writes them raw)
     bool fullElements = false;      // every link element with its full class description
     bool binaryArrays = false;      // the general array record for every array
     bool shareStrings = false;      // repeated strings as references to the first
