@@ -13,6 +13,7 @@
 #include "characters/character_types.h"
 #include "core/core_types.h"
 #include "core/interactable.h"
+#include "no_sync_file_system.h"
 #include "persistence/nrbf/file_system.h"
 #include "persistence/nrbf/save_file_store.h"
 #include "persistence/persistence_types.h"
@@ -30,45 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace lantern;
 
-// The real files without the waits for the disk.
-class NoSyncFileSystem final : public save::FileSystem {
-  public:
-    bool exists(const fs::path& p) override { return real_.exists(p); }
-    save::Status read(const fs::path& p, std::size_t max, std::vector<uint8_t>& out) override {
-        return real_.read(p, max, out);
-    }
-    save::Status create(const fs::path& p, std::unique_ptr<save::WritableFile>& out) override {
-        std::unique_ptr<save::WritableFile> file;
-        save::Status s = real_.create(p, file);
-        if (s)
-            out = std::make_unique<File>(std::move(file));
-        return s;
-    }
-    save::Status rename(const fs::path& from, const fs::path& to) override {
-        return real_.rename(from, to);
-    }
-    save::Status remove(const fs::path& p) override { return real_.remove(p); }
-    save::Status syncDirectory(const fs::path&) override { return save::Status::success(); }
-
-  private:
-    class File final : public save::WritableFile {
-      public:
-        explicit File(std::unique_ptr<save::WritableFile> real) : real_(std::move(real)) {}
-        save::Status write(std::span<const uint8_t> b) override { return real_->write(b); }
-        save::Status sync() override { return save::Status::success(); }
-        save::Status close() override { return real_->close(); }
-
-      private:
-        std::unique_ptr<save::WritableFile> real_;
-    };
-    save::PosixFileSystem real_;
-};
-
 struct Room {
     engine::TypeRegistry types;
     engine::World world;
     fs::path root;
-    NoSyncFileSystem files;
+    bench::NoSyncFileSystem files;
     StateSaverAndLoader* saver = nullptr;
 
     Room() {

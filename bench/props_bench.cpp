@@ -27,6 +27,7 @@
 #include "core/sound_manager.h"
 #include "core/state_changer_object.h"
 #include "core/switcher_object.h"
+#include "no_sync_file_system.h"
 #include "persistence/nrbf/file_system.h"
 #include "persistence/persistence_types.h"
 #include "persistence/state_saver_and_loader.h"
@@ -49,40 +50,6 @@ namespace fs = std::filesystem;
 using namespace lantern;
 using engine::Vec3;
 
-// The real files without the waits for the disk.
-class NoSyncFileSystem final : public save::FileSystem {
-  public:
-    bool exists(const fs::path& p) override { return real_.exists(p); }
-    save::Status read(const fs::path& p, std::size_t max, std::vector<uint8_t>& out) override {
-        return real_.read(p, max, out);
-    }
-    save::Status create(const fs::path& p, std::unique_ptr<save::WritableFile>& out) override {
-        std::unique_ptr<save::WritableFile> file;
-        save::Status s = real_.create(p, file);
-        if (s)
-            out = std::make_unique<File>(std::move(file));
-        return s;
-    }
-    save::Status rename(const fs::path& from, const fs::path& to) override {
-        return real_.rename(from, to);
-    }
-    save::Status remove(const fs::path& p) override { return real_.remove(p); }
-    save::Status syncDirectory(const fs::path&) override { return save::Status::success(); }
-
-  private:
-    class File final : public save::WritableFile {
-      public:
-        explicit File(std::unique_ptr<save::WritableFile> real) : real_(std::move(real)) {}
-        save::Status write(std::span<const uint8_t> b) override { return real_->write(b); }
-        save::Status sync() override { return save::Status::success(); }
-        save::Status close() override { return real_->close(); }
-
-      private:
-        std::unique_ptr<save::WritableFile> real_;
-    };
-    save::PosixFileSystem real_;
-};
-
 std::shared_ptr<engine::Sprite> look(const std::string& name, engine::Vec2 size = {0.4f, 0.4f}) {
     auto s = std::make_shared<engine::Sprite>();
     s->name = name;
@@ -93,7 +60,7 @@ std::shared_ptr<engine::Sprite> look(const std::string& name, engine::Vec2 size 
 struct PropsRoom {
     engine::TypeRegistry types;
     engine::World world;
-    NoSyncFileSystem files;
+    bench::NoSyncFileSystem files;
     fs::path data =
         fs::temp_directory_path() / ("lantern-bench-props-" + std::to_string(::getpid()));
     StateSaverAndLoader* saver = nullptr;

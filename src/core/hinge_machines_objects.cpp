@@ -29,8 +29,7 @@ void HingeMachinesObjects::checkSetup(engine::SetupCheck& check) const {
         check.problem("needs a 2D collider on its own object to be dragged");
 }
 
-void HingeMachinesObjects::onPointerDown() {
-    panLock_.take();
+void HingeMachinesObjects::pressed() {
     if (const engine::Transform* target = IK_CCD.get())
         offset = transform().position() - target->position();
 }
@@ -62,14 +61,6 @@ void HingeMachinesObjects::turnTowardFocus() {
     // arrives at the focus angle, it never swings past it.
     const float k = std::clamp(world().time().deltaTime() * kTurnRate, 0.0f, 1.0f);
     t.setRotation(engine::slerp(t.rotation(), toward, k));
-}
-
-void HingeMachinesObjects::onPointerUp() {
-    panLock_.release();
-}
-
-void HingeMachinesObjects::onDestroy() {
-    panLock_.release();
 }
 
 }  // namespace lantern

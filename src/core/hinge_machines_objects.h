@@ -6,7 +6,7 @@
 // camera still meanwhile.
 #pragma once
 
-#include "core/pan_lock.h"
+#include "core/pressed_prop.h"
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
@@ -14,7 +14,7 @@
 
 namespace lantern {
 
-class HingeMachinesObjects : public engine::Component {
+class HingeMachinesObjects : public PressedProp<engine::Component> {
   public:
     // --- configured ------------------------------------------------------
     // The chain's target; the drag moves it.
@@ -23,17 +23,16 @@ class HingeMachinesObjects : public engine::Component {
     engine::Ref<engine::Transform> focusPoint;
 
     void checkSetup(engine::SetupCheck& check) const override;
-    void onPointerDown() override;
     void onPointerDrag() override;
-    void onPointerUp() override;
-    void onDestroy() override;
+
+  protected:
+    void pressed() override;
 
   private:
     void turnTowardFocus();
 
     // The part's world position minus the target's at the press.
     engine::Vec3 offset;
-    PanLockHold panLock_;
 };
 
 }  // namespace lantern

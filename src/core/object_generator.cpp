@@ -56,19 +56,6 @@ void ObjectGenerator::start() {
     }
 }
 
-void ObjectGenerator::onPointerDown() {
-    panLock_.take();
-    HandOut();
-}
-
-void ObjectGenerator::onPointerUp() {
-    panLock_.release();
-}
-
-void ObjectGenerator::onDestroy() {
-    panLock_.release();
-}
-
 bool ObjectGenerator::fingerBusy() const {
     // Also while the drag controller is still handing over a release: a copy
     // pulled out then could not be picked up and would hang in mid-air.

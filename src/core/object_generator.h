@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/pan_lock.h"
+#include "core/pressed_prop.h"
 #include "core/savable.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/handle.h"
@@ -20,7 +20,7 @@ namespace lantern {
 
 class Interactable;
 
-class ObjectGenerator : public SavableGenerator {
+class ObjectGenerator : public PressedProp<SavableGenerator> {
   public:
     // --- configured ------------------------------------------------------
     std::vector<engine::Ref<engine::GameObject>> arrayOfObjectsHolding;
@@ -38,9 +38,9 @@ class ObjectGenerator : public SavableGenerator {
     // After the copies, so they record their drag permission as designed.
     int executionOrder() const override { return 10; }
     void start() override;
-    void onPointerDown() override;
-    void onPointerUp() override;
-    void onDestroy() override;
+
+  protected:
+    void pressed() override { HandOut(); }
 
   private:
     // The index of the next live copy from currentIndexToActive on (wrapping
@@ -50,7 +50,6 @@ class ObjectGenerator : public SavableGenerator {
     void handOutChild();
     bool fingerBusy() const;
 
-    PanLockHold panLock_;
     bool reportedNoPoint_ = false;
 };
 

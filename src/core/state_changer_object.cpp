@@ -40,19 +40,6 @@ int StateChangerObject::lookCount() const {
                                           : arrayOfAnimatioinClips.size());
 }
 
-void StateChangerObject::onPointerDown() {
-    panLock_.take();
-    Press();
-}
-
-void StateChangerObject::onPointerUp() {
-    panLock_.release();
-}
-
-void StateChangerObject::onDestroy() {
-    panLock_.release();
-}
-
 void StateChangerObject::Press() {
     prepare();
     SoundManager::playEffect(world(), tappingSound);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/pan_lock.h"
+#include "core/pressed_prop.h"
 #include "core/savable.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
@@ -18,7 +18,7 @@
 
 namespace lantern {
 
-class StateChangerObject : public SavableStateChanger {
+class StateChangerObject : public PressedProp<SavableStateChanger> {
   public:
     // --- configured ------------------------------------------------------
     bool isSpriteBased = false;
@@ -33,9 +33,9 @@ class StateChangerObject : public SavableStateChanger {
 
     void checkSetup(engine::SetupCheck& check) const override;
     void start() override;
-    void onPointerDown() override;
-    void onPointerUp() override;
-    void onDestroy() override;
+
+  protected:
+    void pressed() override { Press(); }
 
   private:
     void prepare();
@@ -45,7 +45,6 @@ class StateChangerObject : public SavableStateChanger {
     engine::Ref<engine::Animator> myAnimator;
     bool prepared_ = false;
     bool reportedNoLooks_ = false;
-    PanLockHold panLock_;
 };
 
 }  // namespace lantern

@@ -39,19 +39,6 @@ void SwitcherObject::prepare() {
     }
 }
 
-void SwitcherObject::onPointerDown() {
-    panLock_.take();
-    Press();
-}
-
-void SwitcherObject::onPointerUp() {
-    panLock_.release();
-}
-
-void SwitcherObject::onDestroy() {
-    panLock_.release();
-}
-
 void SwitcherObject::Press() {
     prepare();
     if (!isParticleSystemBased)

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/pan_lock.h"
+#include "core/pressed_prop.h"
 #include "core/savable.h"
 #include "platform/anim/particle_system.h"
 #include "platform/audio/audio_clip.h"
@@ -19,7 +19,7 @@
 
 namespace lantern {
 
-class SwitcherObject : public SavableSwitcher {
+class SwitcherObject : public PressedProp<SavableSwitcher> {
   public:
     // --- configured ------------------------------------------------------
     bool isParticleSystemBased = false;
@@ -39,9 +39,9 @@ class SwitcherObject : public SavableSwitcher {
 
     void checkSetup(engine::SetupCheck& check) const override;
     void start() override;
-    void onPointerDown() override;
-    void onPointerUp() override;
-    void onDestroy() override;
+
+  protected:
+    void pressed() override { Press(); }
 
   private:
     void prepare();
@@ -53,7 +53,6 @@ class SwitcherObject : public SavableSwitcher {
 
     engine::Ref<engine::AudioSource> audioSourceObject;
     bool prepared_ = false;
-    PanLockHold panLock_;
 };
 
 }  // namespace lantern
