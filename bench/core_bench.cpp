@@ -2,6 +2,9 @@
 // playground and kitchen rooms while a prop is dragged across them.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,7 +16,9 @@
 #include "core/main_script.h"
 #include "core/placing_object_data.h"
 #include "core/sound_manager.h"
+#include "persistence/persistence_types.h"
 #include "platform/anim/tween_manager.h"
+#include "platform/app/app_services.h"
 #include "platform/audio/audio_source.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
@@ -40,14 +45,24 @@ std::shared_ptr<engine::Sprite> sprite(engine::Vec2 size) {
 struct Room {
     engine::TypeRegistry types;
     engine::World world;
+    // The rooms' savers look here for a save; there is none.
+    std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                 ("lantern-bench-core-" + std::to_string(::getpid()));
 
     Room() {
         resetCoreClassWideState();
         resetCharacterClassWideState();
+        resetPersistenceClassWideState();
         engine::registerEngineTypes(types);
         registerCoreTypes(types);
         registerCharacterTypes(types);
+        registerPersistenceTypes(types);
         world.setTypeRegistry(&types);
+        world.app().setDataDirectory(data);
+    }
+    ~Room() {
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
     }
     engine::GameObject& boxed(const std::string& name, Vec3 at, engine::Vec2 size,
                               engine::Transform* parent = nullptr) {

@@ -13,6 +13,7 @@
 #include "characters/character_types.h"
 #include "core/core_types.h"
 #include "core/interactable.h"
+#include "no_sync_file_system.h"
 #include "persistence/nrbf/file_system.h"
 #include "persistence/nrbf/save_file_store.h"
 #include "persistence/persistence_types.h"
@@ -30,53 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace lantern;
 
-// The real files without the waits for the disk.
-class NoSyncFileSystem final : public save::FileSystem {
-  public:
-    save::Probe probe(const fs::path& p) override { return real_.probe(p); }
-    save::ReadResult read(const fs::path& p, std::size_t max, std::vector<uint8_t>& out) override {
-        return real_.read(p, max, out);
-    }
-    save::Status createUnique(const fs::path& near, std::unique_ptr<save::WritableFile>& out,
-                              fs::path& created) override {
-        std::unique_ptr<save::WritableFile> file;
-        save::Status s = real_.createUnique(near, file, created);
-        if (s)
-            out = std::make_unique<File>(std::move(file));
-        return s;
-    }
-    save::Status link(const fs::path& from, const fs::path& to) override {
-        return real_.link(from, to);
-    }
-    save::Status rename(const fs::path& from, const fs::path& to) override {
-        return real_.rename(from, to);
-    }
-    save::Status remove(const fs::path& p) override { return real_.remove(p); }
-    save::Status syncDirectory(const fs::path&) override { return save::Status::success(); }
-    save::LockOutcome lock(const fs::path& f, std::unique_ptr<save::HeldLock>& out,
-                           std::string& error) override {
-        return real_.lock(f, out, error);
-    }
-
-  private:
-    class File final : public save::WritableFile {
-      public:
-        explicit File(std::unique_ptr<save::WritableFile> real) : real_(std::move(real)) {}
-        save::Status write(std::span<const uint8_t> b) override { return real_->write(b); }
-        save::Status sync() override { return save::Status::success(); }
-        save::Status close() override { return real_->close(); }
-
-      private:
-        std::unique_ptr<save::WritableFile> real_;
-    };
-    save::PosixFileSystem real_;
-};
-
 struct Room {
     engine::TypeRegistry types;
     engine::World world;
     fs::path root;
-    NoSyncFileSystem files;
+    bench::NoSyncFileSystem files;
     StateSaverAndLoader* saver = nullptr;
 
     Room() {

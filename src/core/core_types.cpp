@@ -2,9 +2,11 @@
 
 #include "core/interactable.h"
 #include "core/item_mover.h"
+#include "core/locker_object.h"
 #include "core/main_script.h"
 #include "core/pan_lock.h"
 #include "core/placing_object_data.h"
+#include "core/prop_types.h"
 #include "core/sound_manager.h"
 #include "platform/io/type_registry.h"
 
@@ -65,6 +67,8 @@ void registerCoreTypes(engine::TypeRegistry& r) {
         .field<&ItemMover::BottomYLimit>("BottomYLimit")
         .field<&ItemMover::minScaling>("minScaling")
         .field<&ItemMover::maxScaling>("maxScaling");
+
+    registerPropTypes(r);
 }
 
 void resetCoreClassWideState() {
@@ -73,6 +77,7 @@ void resetCoreClassWideState() {
     BgSoundController::resetClassWideState();
     Interactable::resetClassWideState();
     ItemMover::resetClassWideState();
+    LockerObject::resetClassWideState();
     PanLock::stop = false;
 }
 

@@ -87,4 +87,23 @@ void Bounds::encapsulate(const Bounds& o) {
                        {std::max(hi.x, ohi.x), std::max(hi.y, ohi.y), std::max(hi.z, ohi.z)});
 }
 
+Quat slerp(const Quat& a, Quat b, float k) {
+    float d = dot(a, b);
+    if (d < 0) {  // the same rotation the other way round: take the short way
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
+    if (k == 1)
+        return b;
+    float wa = 1 - k, wb = k;
+    if (d < 0.9995f) {
+        const float theta = std::acos(d);
+        const float s = std::sin(theta);
+        wa = std::sin((1 - k) * theta) / s;
+        wb = std::sin(k * theta) / s;
+    }
+    Quat q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+    return q.normalized();
+}
+
 }  // namespace engine

@@ -47,6 +47,10 @@ struct Quat {
 };
 
 float dot(const Quat& a, const Quat& b);
+// Spherical interpolation from a toward b, the short way round. `k` is not
+// clamped, so overshooting eases swing past b and back; callers that want to
+// stay between the two clamp it to [0, 1] themselves.
+Quat slerp(const Quat& a, Quat b, float k);
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

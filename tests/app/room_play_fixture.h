@@ -1,0 +1,141 @@
+// The free-play rooms as shipped in content/, played the way the runner
+// plays them: input scripts (tests/app/scripts/) at a fixed 1/60 s, a data
+// folder of the test's own for the room saves. Leaving a room is what a door
+// does before it loads the next scene: the saver's save; coming back is
+// loading the room again and waiting out the restore's second.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "characters/character_types.h"
+#include "core/core_types.h"
+#include "persistence/persistence_types.h"
+#include "persistence/state_saver_and_loader.h"
+#include "platform/app/app_services.h"
+#include "platform/input/input.h"
+#include "platform/io/engine_types.h"
+#include "platform/io/scene_manager.h"
+#include "platform/io/script.h"
+#include "platform/io/type_registry.h"
+#include "platform/scene/world.h"
+
+namespace lantern::testing {
+
+class RoomPlayTest : public ::testing::Test {
+  protected:
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    RoomPlayTest() {
+        resetCoreClassWideState();
+        resetCharacterClassWideState();
+        resetPersistenceClassWideState();
+        engine::registerEngineTypes(types);
+        registerCoreTypes(types);
+        registerCharacterTypes(types);
+        registerPersistenceTypes(types);
+        world.setTypeRegistry(&types);
+        static int serial = 0;
+        data = std::filesystem::temp_directory_path() /
+               ("lantern-rooms-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        world.app().setDataDirectory(data);
+        EXPECT_THAT(world.scenes().setContentDirectory(LANTERN_CONTENT_DIR), ::testing::IsEmpty());
+    }
+    ~RoomPlayTest() override {
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+
+    void load(const std::string& scene) {
+        ASSERT_THAT(world.scenes().loadNow(scene), ::testing::IsEmpty());
+        frame();
+    }
+    void frame() {
+        engine::FrameInput f;
+        f.deltaTime = kDt;
+        world.step(f);
+    }
+    void settle(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i)
+            frame();
+    }
+
+    void play(const std::string& text, const std::string& label = "script") {
+        engine::ParsedScript script = engine::parseScript(text);
+        ASSERT_TRUE(script.ok()) << label << ": " << script.error;
+        engine::ScriptPlayer player(script.commands, kDt);
+        while (!player.finished()) {
+            engine::FrameInput f;
+            f.deltaTime = kDt;
+            std::string error;
+            ASSERT_TRUE(player.nextFrame(world, f, error)) << label << ": " << error;
+            world.step(f);
+        }
+    }
+    // A script of tests/app/scripts/.
+    void playFile(const std::string& name) {
+        std::ifstream in(std::string(LANTERN_SCRIPTS_DIR) + "/" + name);
+        ASSERT_TRUE(in) << "no script " << name;
+        std::stringstream text;
+        text << in.rdbuf();
+        play(text.str(), name);
+    }
+
+    // The finger that a script left down comes up where it is.
+    void lift() {
+        engine::FrameInput f;
+        f.deltaTime = kDt;
+        f.touches.push_back({0, engine::TouchPhase::Ended, world.input().pointerPosition()});
+        world.step(f);
+    }
+
+    // Out through a door and back in: the save, the room loaded again, and
+    // the second after which the restore puts everything back.
+    void leaveAndComeBack(const std::string& scene) {
+        StateSaverAndLoader* saver = StateSaverAndLoader::instance.get();
+        ASSERT_NE(saver, nullptr);
+        ASSERT_TRUE(saver->SaveTheState());
+        load(scene);
+        settle(1.5f);
+    }
+
+    // The object at `path` (or of that name); a test that names one the room
+    // lacks fails there.
+    engine::GameObject& at(const std::string& path) {
+        engine::GameObject* o = world.findPath(path);
+        if (!o)
+            o = world.find(path);
+        if (!o)
+            throw std::runtime_error("the room has no object \"" + path + "\"");
+        return *o;
+    }
+    template <class T>
+    T& component(const std::string& path) {
+        T* c = at(path).getComponent<T>();
+        if (!c)
+            throw std::runtime_error("\"" + path + "\" lacks the component asked for");
+        return *c;
+    }
+    std::string parentOf(const std::string& name) {
+        const engine::Transform* p = at(name).transform().parent();
+        return p ? world.pathOf(p->gameObject()) : "none";
+    }
+    int plays(const std::string& text) {
+        int n = 0;
+        for (const auto& e : world.events().ofKind("audio.play"))
+            n += e.text == text;
+        return n;
+    }
+
+    engine::TypeRegistry types;
+    engine::World world;
+    std::filesystem::path data;
+};
+
+}  // namespace lantern::testing
