@@ -3,7 +3,9 @@
 // only polls them. The picture is decoded on those workers too; the frame in
 // which it arrives is measured against one that decodes it itself, as the
 // house ad once did.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "platform/app/app_services.h"
 #include "platform/backend/http/http_web_client.h"
 #include "platform/backend/http/image_decode.h"
+#include "platform/backend/sdl/world_painter.h"
 #include "platform/render/camera.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui_widgets.h"
@@ -246,5 +249,57 @@ BENCHMARK(BM_PictureArrivalFrameDecodedByTheClient)
     ->Arg(1024)
     ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
+
+// The first frame that draws the dialog with a side x side picture, whose
+// texture is made there, on the main thread: the station's canvas at
+// 1200 x 800 through the software renderer (headless runs, machines without
+// a graphics driver). Arg 1: 1 for an opaque picture, 0 for one with alpha.
+void BM_HouseAdDialogFirstFrame(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    auto texture = std::make_shared<lantern::Texture>();
+    texture->width = texture->height = side;
+    texture->rgba.resize(static_cast<std::size_t>(side) * side * 4);
+    for (std::size_t i = 0; i < texture->rgba.size(); ++i)
+        texture->rgba[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 11));
+    if (state.range(1) == 1)
+        for (std::size_t i = 3; i < texture->rgba.size(); i += 4)
+            texture->rgba[i] = 255;
+    engine::World world;
+    engine::GameObject& camera = world.createObject("Main Camera");
+    camera.setTag("MainCamera");
+    camera.addComponent<engine::Camera>().setAspect(1.5f);
+    engine::GameObject& canvas = world.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    engine::GameObject& dialog = world.createObject("Dialog", &canvas.transform());
+    dialog.transform().setLocalPosition({600, 400, 0});
+    auto& image = dialog.addComponent<engine::Image>();
+    image.size = {760, 500};
+    SDL_Surface* screen =
+        SDL_CreateRGBSurfaceWithFormat(0, 1200, 800, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
+    {
+        engine::sdl::WorldPainter painter(renderer);
+        engine::FrameInput in;
+        world.step(in);
+        painter.paint(world);
+        for (auto _ : state) {
+            state.PauseTiming();
+            image.sprite = nullptr;
+            painter.paint(world);  // the last picture's textures are let go
+            image.sprite = lantern::spriteFromTexture(texture, {0, 0});
+            state.ResumeTiming();
+            world.step(in);
+            painter.paint(world);
+            SDL_RenderFlush(renderer);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(screen);
+}
+BENCHMARK(BM_HouseAdDialogFirstFrame)
+    ->Args({1024, 1})
+    ->Args({2048, 1})
+    ->Args({2048, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
