@@ -294,6 +294,10 @@ bool Transfer::followRedirect(int status) {
 }
 
 void Transfer::expire() {
+    // The answer may have begun: say its status, as curl's own timeout would.
+    if (const long status = easy_ ? responseCode() : 0; status != 0) {
+        lastStatus_ = static_cast<int>(status);
+    }
     fail(lastStatus_, deadlineMessage(request_.deadlineSeconds));
 }
 
