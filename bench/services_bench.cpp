@@ -141,7 +141,20 @@ void BM_DecodeHouseAdPicture(benchmark::State& state) {
         benchmark::DoNotOptimize(engine::decodeImage(png));
     state.counters["png_bytes"] = static_cast<double>(png.size());
 }
-BENCHMARK(BM_DecodeHouseAdPicture)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeHouseAdPicture)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// The same for a JPEG of w x (w * 3 / 4), a photograph-like gradient.
+void BM_DecodeHouseAdJpeg(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 3));
+    for (std::size_t i = 0; i < px.size(); ++i)
+        px[i] = static_cast<std::uint8_t>((i / 3 % w) * 255 / w + (i % 3) * 40);
+    const std::string jpeg = engine::testing::encodeJpeg(w, h, 3, px);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::decodeImage(jpeg));
+    state.counters["jpeg_bytes"] = static_cast<double>(jpeg.size());
+}
+BENCHMARK(BM_DecodeHouseAdJpeg)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 // Answers the three house-ad paths at once: the picture, a link, "true".
 class HouseAdServer {

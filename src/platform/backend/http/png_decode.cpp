@@ -178,12 +178,15 @@ std::string inflationRefusal(std::string_view png, const spng_ihdr& ihdr) {
     z_stream z{};
     z.zalloc = zAlloc;
     z.zfree = zFree;
-    if (inflateInit(&z) != Z_OK) {
+    // Raw inflate past the two-byte zlib header: the decoder checks the
+    // stream's checksum, so this pass need not compute it as well.
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
         return "could not start inflating the picture";
     }
     std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
     unsigned char scratch[16 * 1024];
     std::uint64_t produced = 0;
+    std::size_t headerLeft = 2;
     for (std::size_t at = kSignature.size(); at + 12 <= png.size();) {
         const std::uint32_t length = bigEndian32(png, at);
         if (length > png.size() - at - 12) {
@@ -194,8 +197,11 @@ std::string inflationRefusal(std::string_view png, const spng_ihdr& ihdr) {
             return {};
         }
         if (type == "IDAT") {
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(png.data() + at + 8));
-            z.avail_in = length;
+            const std::uint32_t skipped =
+                static_cast<std::uint32_t>(std::min<std::size_t>(headerLeft, length));
+            headerLeft -= skipped;
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(png.data() + at + 8 + skipped));
+            z.avail_in = length - skipped;
             while (z.avail_in > 0) {
                 z.next_out = scratch;
                 z.avail_out = sizeof scratch;
