@@ -1,72 +1,71 @@
 // The frame loop calls poll() every frame; it must cost the same whether or
 // not a transfer is running, because the transfer never holds the lock that
-// poll() takes.
+// poll() takes. Also what hostile answers cost: 100 MB of headers and a
+// picture whose pixels inflate to 1 GiB are refused without being held (the
+// peak_rss_MiB counters: how far the process's resident peak rose).
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <fstream>
+#include <string>
 #include <thread>
 
+#include "loopback_server.h"
 #include "platform/backend/http/http_web_client.h"
+#include "platform/backend/http/image_decode.h"
+#include "test_pictures.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using engine::testing::LoopbackConnection;
+using engine::testing::LoopbackRequest;
+using engine::testing::LoopbackServer;
 
-// /stall answers only when released; /stream keeps sending bytes until then.
-class BenchServer {
-  public:
-    BenchServer() {
-        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mutex_);
-            released_.wait(lock, [this] { return done_; });
-            res.set_content("late", "text/plain");
-        });
-        server_.Get("/stream", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/plain",
-                                             [this](std::size_t, httplib::DataSink& sink) {
-                                                 const std::string piece(16 * 1024, 's');
-                                                 while (!stopping_) {
-                                                     if (!sink.write(piece.data(), piece.size())) {
-                                                         return false;
-                                                     }
-                                                 }
-                                                 sink.done();
-                                                 return true;
-                                             });
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) {
-            std::this_thread::sleep_for(1ms);
+// /stall answers only when the server stops; /stream keeps sending bytes
+// until then; /headers sends 100,000 header lines of 1 KB.
+void benchAnswer(const LoopbackRequest& r, LoopbackConnection& c) {
+    if (r.path == "/stall") {
+        while (c.pause(10ms)) {
+        }
+    } else if (r.path == "/stream") {
+        if (!c.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")) {
+            return;
+        }
+        const std::string piece(16 * 1024, 's');
+        while (c.send(piece)) {
+        }
+    } else if (r.path == "/headers") {
+        if (!c.send("HTTP/1.1 200 OK\r\n")) {
+            return;
+        }
+        const std::string line = "X-Pad: " + std::string(1000, 'h') + "\r\n";
+        for (int i = 0; i < 100000 && c.send(line); ++i) {
         }
     }
-    ~BenchServer() {
-        stopping_ = true;
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const char* path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+}
 
-  private:
-    httplib::Server server_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool done_ = false;
-    std::atomic<bool> stopping_{false};
-    int port_ = 0;
-    std::thread thread_;
-};
+// Resident-set figures of this process, in MiB, from /proc.
+double procStatusMiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    double kib = 0;
+    while (status >> name) {
+        if (name == key) {
+            status >> kib;
+            return kib / 1024;
+        }
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
+}
+
+// Starts a fresh resident peak; returns the resident size now.
+double startPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return procStatusMiB("VmRSS:");
+}
 
 void BM_PollNothingInFlight(benchmark::State& state) {
     engine::HttpWebClient client;
@@ -78,7 +77,7 @@ void BM_PollNothingInFlight(benchmark::State& state) {
 BENCHMARK(BM_PollNothingInFlight);
 
 void pollWhile(benchmark::State& state, const char* path) {
-    BenchServer server;
+    LoopbackServer server(benchAnswer);
     engine::HttpWebClient client;
     engine::WebRequest request;
     request.url = server.url(path);
@@ -89,7 +88,7 @@ void pollWhile(benchmark::State& state, const char* path) {
     for (int i = 0; i < inFlight; ++i) {
         id = client.start(request);
     }
-    std::this_thread::sleep_for(50ms);  // let the transfers get going
+    std::this_thread::sleep_for(20ms);  // let the transfers get going
     for (auto _ : state) {
         benchmark::DoNotOptimize(client.poll(id));
         benchmark::DoNotOptimize(client.busy());
@@ -108,5 +107,51 @@ void BM_PollBodyStreaming(benchmark::State& state) {
     pollWhile(state, "/stream");
 }
 BENCHMARK(BM_PollBodyStreaming)->Arg(1)->Arg(3);
+
+// A request whose answer has 100 MB of headers, refused at the default cap.
+void BM_RefuseHundredMegabytesOfHeaders(benchmark::State& state) {
+    double peak = 0;
+    double sentMiB = 0;
+    for (auto _ : state) {
+        LoopbackServer server(benchAnswer);
+        engine::HttpWebClient client;
+        engine::WebRequest request;
+        request.url = server.url("/headers");
+        const double before = startPeak();
+        const auto id = client.start(request);
+        std::optional<engine::WebResponse> r;
+        while (!(r = client.poll(id))) {
+            std::this_thread::sleep_for(100us);
+        }
+        peak = std::max(peak, procStatusMiB("VmHWM:") - before);
+        sentMiB = static_cast<double>(server.bytesSent()) / (1 << 20);
+        if (r->ok || r->error.find("headers larger than") == std::string::npos) {
+            state.SkipWithError(("not refused for its headers: " + r->error).c_str());
+        }
+    }
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["server_sent_MiB"] = sentMiB;
+}
+BENCHMARK(BM_RefuseHundredMegabytesOfHeaders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A 64 x 64 PNG whose pixels inflate to 1 GiB (1 MB of compressed data).
+void BM_RefuseGigabyteInflatingPng(benchmark::State& state) {
+    const std::string png = engine::testing::inflatingPng(64, 64, std::size_t{1} << 30);
+    double peak = 0;
+    std::size_t working = 0;
+    for (auto _ : state) {
+        const double before = startPeak();
+        const auto image = engine::decodeImage(png);
+        peak = std::max(peak, procStatusMiB("VmHWM:") - before);
+        working = image.peakWorkingBytes;
+        if (image.ok) {
+            state.SkipWithError("the picture was taken");
+        }
+    }
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["decoder_working_KiB"] = static_cast<double>(working) / 1024;
+    state.counters["png_bytes"] = static_cast<double>(png.size());
+}
+BENCHMARK(BM_RefuseGigabyteInflatingPng)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

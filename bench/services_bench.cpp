@@ -3,19 +3,18 @@
 // only polls them. The picture is decoded on those workers too; the frame in
 // which it arrives is measured against one that decodes it itself, as the
 // house ad once did.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <httplib.h>
-#include <stb_image_write.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
+#include "loopback_server.h"
 #include "platform/app/app_services.h"
 #include "platform/backend/http/http_web_client.h"
 #include "platform/backend/http/image_decode.h"
+#include "platform/backend/sdl/world_painter.h"
 #include "platform/render/camera.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui_widgets.h"
@@ -23,60 +22,36 @@
 #include "services/load_image.h"
 #include "services/service_types.h"
 #include "services/show_image.h"
+#include "test_pictures.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using engine::testing::httpAnswer;
+using engine::testing::LoopbackConnection;
+using engine::testing::LoopbackRequest;
+using engine::testing::LoopbackServer;
 
 // Every house-ad path either stalls until the end or drip-feeds a byte
 // every 5 ms (far from any cap within a benchmark run).
 class StallingServer {
   public:
-    explicit StallingServer(bool drip) {
-        server_.Get(R"(/zobra-ads/api/\w+)",
-                    [this, drip](const httplib::Request&, httplib::Response& res) {
-                        if (!drip) {
-                            std::unique_lock lock(mutex_);
-                            released_.wait(lock, [this] { return done_; });
-                            res.set_content("late", "text/plain");
-                            return;
-                        }
-                        res.set_chunked_content_provider(
-                            "text/plain", [this](std::size_t, httplib::DataSink& sink) {
-                                while (!stopping_) {
-                                    if (!sink.write("d", 1))
-                                        return false;
-                                    std::this_thread::sleep_for(5ms);
-                                }
-                                sink.done();
-                                return true;
-                            });
-                    });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(1ms);
-    }
-    ~StallingServer() {
-        stopping_ = true;
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    explicit StallingServer(bool drip)
+        : server_([drip](const LoopbackRequest&, LoopbackConnection& c) {
+              if (!drip) {
+                  while (c.pause(10ms)) {
+                  }
+                  return;
+              }
+              if (!c.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"))
+                  return;
+              while (c.send("d") && c.pause(5ms)) {
+              }
+          }) {}
+    std::string base() const { return server_.base(); }
 
   private:
-    httplib::Server server_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool done_ = false;
-    std::atomic<bool> stopping_{false};
-    int port_ = 0;
-    std::thread thread_;
+    LoopbackServer server_;
 };
 
 // A station-like scene: camera, canvas with the dialog, the downloader.
@@ -153,14 +128,10 @@ BENCHMARK(BM_FrameRequestsDripFed);
 // A house-ad picture of w x (w * 3 / 4) as PNG bytes.
 std::string picturePng(int w) {
     const int h = w * 3 / 4;
-    std::vector<unsigned char> px(static_cast<std::size_t>(w * h * 4));
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
     for (std::size_t i = 0; i < px.size(); ++i)
-        px[i] = static_cast<unsigned char>((i * 7) ^ (i >> 9));
-    std::string png;
-    stbi_write_png_to_func(
-        [](void* c, void* d, int n) { static_cast<std::string*>(c)->append((const char*)d, n); },
-        &png, w, h, 4, px.data(), w * 4);
-    return png;
+        px[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9));
+    return engine::testing::encodePng(w, h, 4, px);
 }
 
 // The decode alone, wherever it runs.
@@ -170,38 +141,37 @@ void BM_DecodeHouseAdPicture(benchmark::State& state) {
         benchmark::DoNotOptimize(engine::decodeImage(png));
     state.counters["png_bytes"] = static_cast<double>(png.size());
 }
-BENCHMARK(BM_DecodeHouseAdPicture)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeHouseAdPicture)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// The same for a JPEG of w x (w * 3 / 4), a photograph-like gradient.
+void BM_DecodeHouseAdJpeg(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = w * 3 / 4;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 3));
+    for (std::size_t i = 0; i < px.size(); ++i)
+        px[i] = static_cast<std::uint8_t>((i / 3 % w) * 255 / w + (i % 3) * 40);
+    const std::string jpeg = engine::testing::encodeJpeg(w, h, 3, px);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::decodeImage(jpeg));
+    state.counters["jpeg_bytes"] = static_cast<double>(jpeg.size());
+}
+BENCHMARK(BM_DecodeHouseAdJpeg)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 // Answers the three house-ad paths at once: the picture, a link, "true".
 class HouseAdServer {
   public:
-    explicit HouseAdServer(std::string png) : png_(std::move(png)) {
-        server_.Get(R"(/zobra-ads/api/(\w+))",
-                    [this](const httplib::Request& q, httplib::Response& r) {
-                        const std::string what = q.matches[1];
-                        if (what == "getAdImg")
-                            r.set_content(png_, "image/png");
-                        else if (what == "getAdPs")
-                            r.set_content("https://example.test/other-game", "text/plain");
-                        else
-                            r.set_content("true", "text/plain");
-                    });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(1ms);
-    }
-    ~HouseAdServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    explicit HouseAdServer(std::string png)
+        : server_([png = std::move(png)](const LoopbackRequest& q, LoopbackConnection& c) {
+              if (q.path.ends_with("getAdImg"))
+                  c.send(httpAnswer(200, png));
+              else if (q.path.ends_with("getAdPs"))
+                  c.send(httpAnswer(200, "https://example.test/other-game"));
+              else
+                  c.send(httpAnswer(200, "true"));
+          }) {}
+    std::string base() const { return server_.base(); }
 
   private:
-    std::string png_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    LoopbackServer server_;
 };
 
 // Waits, untimed, until every request has finished on the client's workers,
@@ -292,5 +262,57 @@ BENCHMARK(BM_PictureArrivalFrameDecodedByTheClient)
     ->Arg(1024)
     ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
+
+// The first frame that draws the dialog with a side x side picture, whose
+// texture is made there, on the main thread: the station's canvas at
+// 1200 x 800 through the software renderer (headless runs, machines without
+// a graphics driver). Arg 1: 1 for an opaque picture, 0 for one with alpha.
+void BM_HouseAdDialogFirstFrame(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    auto texture = std::make_shared<lantern::Texture>();
+    texture->width = texture->height = side;
+    texture->rgba.resize(static_cast<std::size_t>(side) * side * 4);
+    for (std::size_t i = 0; i < texture->rgba.size(); ++i)
+        texture->rgba[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 11));
+    if (state.range(1) == 1)
+        for (std::size_t i = 3; i < texture->rgba.size(); i += 4)
+            texture->rgba[i] = 255;
+    engine::World world;
+    engine::GameObject& camera = world.createObject("Main Camera");
+    camera.setTag("MainCamera");
+    camera.addComponent<engine::Camera>().setAspect(1.5f);
+    engine::GameObject& canvas = world.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    engine::GameObject& dialog = world.createObject("Dialog", &canvas.transform());
+    dialog.transform().setLocalPosition({600, 400, 0});
+    auto& image = dialog.addComponent<engine::Image>();
+    image.size = {760, 500};
+    SDL_Surface* screen =
+        SDL_CreateRGBSurfaceWithFormat(0, 1200, 800, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
+    {
+        engine::sdl::WorldPainter painter(renderer);
+        engine::FrameInput in;
+        world.step(in);
+        painter.paint(world);
+        for (auto _ : state) {
+            state.PauseTiming();
+            image.sprite = nullptr;
+            painter.paint(world);  // the last picture's textures are let go
+            image.sprite = lantern::spriteFromTexture(texture, {0, 0});
+            state.ResumeTiming();
+            world.step(in);
+            painter.paint(world);
+            SDL_RenderFlush(renderer);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(screen);
+}
+BENCHMARK(BM_HouseAdDialogFirstFrame)
+    ->Args({1024, 1})
+    ->Args({2048, 1})
+    ->Args({2048, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

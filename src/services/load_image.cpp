@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/app/app_services.h"
-#include "platform/app/url_opener.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/world.h"
 #include "services/analytics.h"
@@ -112,13 +111,8 @@ void LoadImage::requestLink(const std::string& base) {
                 w.log("house ad: link request failed: " + engine::printable(r.error));
                 return;
             }
-            // The install button hands the link to the system; one that could
-            // never be opened (file:, javascript:, control bytes) is no link.
-            std::string why;
-            if (!engine::isOpenableUrl(r.body, &why)) {
-                w.log("house ad: link refused (" + why + "): " + engine::printable(r.body));
-                return;
-            }
+            // Kept and reported exactly as sent; the dialog decides on its
+            // checked form (ShowImage::checkedLink).
             GameManager::Instance().link = r.body;
             w.log(engine::printable(r.body));
             Analytics::LogEvent("The Game Link is ", r.body, 1);

@@ -6,8 +6,9 @@
 // the frame loop polls. Each request has a connect timeout, a deadline and a
 // body cap. The picture is decoded by the web client where the transfer runs,
 // so the frame it arrives in only takes the pixels. Anything that fails or is refused (an error
-// status, a picture that does not decode or is too large, a link we could never open) leaves the
-// previous answer in place and writes a log line.
+// status, a picture that does not decode or is too large) leaves the previous answer in place and
+// writes a log line. The link and the status are kept exactly as sent; the dialog checks the link
+// before it shows it or opens it.
 #pragma once
 
 #include <memory>
@@ -28,7 +29,7 @@ class LoadImage : public engine::Component {
     static constexpr std::size_t kTextCap = 4 * 1024;
     // Read from the picture's header and refused above this before any pixel
     // is decoded.
-    static constexpr int kLargestPictureSide = 4096;
+    static constexpr int kLargestPictureSide = 2048;
     static constexpr float kLongestWaitSeconds = 10;
 
     // Scheme, host and port of the house-ad server ("http://ads.example:8080").

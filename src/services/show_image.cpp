@@ -2,6 +2,7 @@
 
 #include "platform/anim/tween_manager.h"
 #include "platform/app/app_services.h"
+#include "platform/app/url_opener.h"
 #include "platform/render/render.h"
 #include "platform/scene/world.h"
 #include "services/analytics.h"
@@ -24,12 +25,25 @@ engine::TweenHandle fadeTo(engine::World& world, engine::Image& image, engine::C
 
 }  // namespace
 
+std::optional<std::string> ShowImage::checkedLink(const std::string& sent, std::string* whyNot) {
+    std::string link = sent;
+    while (!link.empty() && (link.back() == '\n' || link.back() == '\r'))
+        link.pop_back();
+    if (!engine::isOpenableUrl(link, whyNot))
+        return std::nullopt;
+    return link;
+}
+
 void ShowImage::showimage() {
     mygamelink = storeWebAddress + kStoreDetailsPath + world().app().packageIdentifier();
     world().log("inside the function" + mygamelink);
     const GameManager& gm = GameManager::Instance();
-    const bool allowed = gm.boolyesno == "true" && !gm.link.empty() && gm.texture != nullptr &&
-                         gm.link != mygamelink;
+    std::string why;
+    const auto link = gm.link.empty() ? std::nullopt : checkedLink(gm.link, &why);
+    if (!gm.link.empty() && !link)
+        world().log("house ad: link refused (" + why + "): " + engine::printable(gm.link));
+    const bool allowed =
+        gm.boolyesno == "true" && link && gm.texture != nullptr && *link != mygamelink;
     engine::GameObject* dialog = imageToDisplay.get();
     engine::Image* picture = dialog ? dialog->getComponent<engine::Image>() : nullptr;
     if (allowed && !picture)
@@ -101,8 +115,10 @@ void ShowImage::close(bool install) {
             .localMove(dialog->transform(), kHiddenPosition, kSlideSeconds)
             .setDelay(kSlideDelay)
             .setEase(engine::Ease::OutBack);
-    if (install)
-        world().app().openUrl(GameManager::Instance().link);
+    if (install) {
+        const std::string& sent = GameManager::Instance().link;
+        world().app().openUrl(checkedLink(sent, nullptr).value_or(sent));
+    }
     afterAd();
 }
 

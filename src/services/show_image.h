@@ -4,6 +4,7 @@
 // slide it out, unfreeze the game and hand over to the station.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/anim/tween.h"
@@ -30,6 +31,14 @@ class ShowImage : public engine::Component {
     std::string storeWebAddress;
 
     std::string mygamelink;
+
+    // The link the dialog acts on. GameManager keeps the server's answer as
+    // sent; showing the dialog and opening the link go by this form of it:
+    // trailing line breaks dropped (a text answer often ends in one), and
+    // nothing the system may not open (isOpenableUrl: file:, javascript:,
+    // user information before the host, control bytes). Empty, with the
+    // reason in *whyNot when given, when there is no such link.
+    static std::optional<std::string> checkedLink(const std::string& sent, std::string* whyNot);
 
     void showimage();
     void crossbutton();

@@ -2,10 +2,6 @@
 // each test scripts, and a minimal rocket-station canvas with the dialog.
 #pragma once
 
-#include <httplib.h>
-#include <stb_image_write.h>
-
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -15,11 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_server.h"
 #include "platform/render/camera.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui_widgets.h"
 #include "services/house_ad_listener.h"
 #include "services/show_image.h"
+#include "test_pictures.h"
 
 namespace lantern::testing {
 
@@ -28,125 +26,79 @@ inline const std::string kLink = "/zobra-ads/api/getAdPs";
 inline const std::string kStatus = "/zobra-ads/api/getAdStatus";
 
 inline std::string encodePng(int width, int height) {
-    std::vector<unsigned char> px(static_cast<std::size_t>(width * height * 4), 200);
-    std::string out;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
-        },
-        &out, width, height, 4, px.data(), width * 4);
-    return out;
+    return engine::testing::encodePng(
+        width, height, 4,
+        std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 200));
 }
 
 // A PNG signature and header that claims `side` x `side` pixels; no pixels.
 inline std::string pngHeaderClaiming(unsigned side) {
-    std::string h("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (int copy = 0; copy < 2; ++copy)
-        for (int shift = 24; shift >= 0; shift -= 8)
-            h += static_cast<char>((side >> shift) & 0xff);
-    h += std::string("\x08\0\0\0\0\0\0\0\0", 9);
-    return h;
+    return engine::testing::pngHeaderClaiming(side, side);
 }
 
 class HouseAdServer {
   public:
-    using Answer = std::function<void(const httplib::Request&, httplib::Response&)>;
+    using Connection = engine::testing::LoopbackConnection;
+    using Answer = std::function<void(Connection&)>;
 
-    HouseAdServer() {
-        server_.Get(R"(/zobra-ads/api/\w+)",
-                    [this](const httplib::Request& q, httplib::Response& r) {
-                        Answer answer;
-                        {
-                            std::lock_guard lock(mutex_);
-                            requests_.push_back(q.method + " " + q.target);
-                            auto it = answers_.find(q.path);
-                            if (it != answers_.end())
-                                answer = it->second;
-                        }
-                        if (answer)
-                            answer(q, r);
-                        else
-                            r.status = 404;
-                    });
-        server_.Get("/loop",
-                    [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!server_.is_running() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~HouseAdServer() {
-        release();
-        server_.stop();
-        thread_.join();
-    }
+    HouseAdServer()
+        : server_([this](const engine::testing::LoopbackRequest& q, Connection& c) {
+              Answer answer;
+              {
+                  std::lock_guard lock(mutex_);
+                  if (auto it = answers_.find(q.path); it != answers_.end())
+                      answer = it->second;
+              }
+              if (q.path == "/loop")
+                  c.send(engine::testing::redirectAnswer(302, "/loop"));
+              else if (answer)
+                  answer(c);
+              else
+                  c.send(engine::testing::httpAnswer(404, ""));
+          }) {}
+    ~HouseAdServer() { release(); }
 
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string base() const { return server_.base(); }
     void answer(const std::string& path, Answer a) {
         std::lock_guard lock(mutex_);
         answers_[path] = std::move(a);
     }
-    std::vector<std::string> requests() const {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
+    std::vector<std::string> requests() const { return server_.requests(); }
     // Lets every stalled answer go.
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        wake_.notify_all();
-    }
+    void release() { released_ = true; }
 
     static Answer body(std::string text, int status = 200) {
-        return [text, status](const httplib::Request&, httplib::Response& r) {
-            r.status = status;
-            r.set_content(text, "text/plain");
-        };
+        return [text, status](Connection& c) { c.send(engine::testing::httpAnswer(status, text)); };
     }
     static Answer redirectLoop() {
-        return [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); };
+        return [](Connection& c) { c.send(engine::testing::redirectAnswer(302, "/loop")); };
     }
     // Answers `text` only once release() is called.
     Answer stalled(std::string text) {
-        return [this, text](const httplib::Request&, httplib::Response& r) {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return released_; });
-            r.set_content(text, "application/octet-stream");
+        return [this, text](Connection& c) {
+            while (!released_)
+                if (!c.pause(std::chrono::milliseconds(5)))
+                    return;
+            c.send(engine::testing::httpAnswer(200, text));
         };
     }
     // One byte every 50 ms for three seconds, unless released.
     Answer dripFed() {
-        return [this](const httplib::Request&, httplib::Response& r) {
-            r.set_chunked_content_provider(
-                "text/plain", [this](std::size_t, httplib::DataSink& sink) {
-                    for (int i = 0; i < 60; ++i) {
-                        {
-                            std::lock_guard lock(mutex_);
-                            if (released_)
-                                break;
-                        }
-                        if (!sink.write("t", 1))
-                            return false;
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    }
-                    sink.done();
-                    return true;
-                });
+        return [this](Connection& c) {
+            if (!c.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"))
+                return;
+            for (int i = 0; i < 60 && !released_; ++i)
+                if (!c.send("1\r\nt\r\n") || !c.pause(std::chrono::milliseconds(50)))
+                    return;
+            c.send("0\r\n\r\n");
         };
     }
 
   private:
-    httplib::Server server_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    bool released_ = false;
     std::map<std::string, Answer> answers_;
-    std::vector<std::string> requests_;
-    int port_ = 0;
-    std::thread thread_;
+    std::atomic<bool> released_{false};
+    engine::testing::LoopbackServer server_;
 };
 
 // Steps `world` at a fixed delta until `done` holds, sleeping a little

@@ -127,10 +127,6 @@ TEST_F(HouseAdTest, HostileAnswersLeaveTheGameRunningAndTheAnswersAsTheyWere) {
          notFound, notFound, "picture refused"},
         {"header claiming 30000 x 30000", HouseAdServer::body(pngHeaderClaiming(30000)), notFound,
          notFound, "30000x30000"},
-        {"file: link", notFound, HouseAdServer::body("file:///etc/passwd"), notFound,
-         "link refused"},
-        {"javascript: link", notFound, HouseAdServer::body("javascript:alert(1)"), notFound,
-         "link refused"},
     };
     auto before = std::make_shared<Texture>();
     before->width = before->height = 1;
@@ -224,6 +220,49 @@ TEST_F(HouseAdTest, PictureStillLoadingFallsBackToTheVideo) {
     server.release();
     ASSERT_TRUE(settle());
     EXPECT_NE(GameManager::Instance().texture, nullptr);
+}
+
+// The link is kept and reported as sent, whatever it is; the dialog shows
+// and opens only its checked form.
+TEST_F(HouseAdTest, LinkIsKeptAsSentAndTheDialogGoesByItsCheckedForm) {
+    struct Case {
+        const char* name;
+        std::string sent;
+        const char* opened;  // nullptr: no dialog
+    };
+    const std::vector<Case> cases = {
+        {"trailing line break", "https://example.test/other\n", "https://example.test/other"},
+        {"trailing CR LF", "https://example.test/other\r\n", "https://example.test/other"},
+        {"user information", "https://store.example@evil.example/", nullptr},
+        {"file:", "file:///etc/passwd", nullptr},
+        {"javascript:", "javascript:alert(1)", nullptr},
+        {"line break inside", "https://example.test/a\nb", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetServiceClassWideState();
+        world.clearScene();
+        world.events().clear();
+        world.time().setTimeScale(1);
+        answerAll(encodePng(2, 2), c.sent, "true");
+        startDownloads();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(GameManager::Instance().link, c.sent);
+        EXPECT_THAT(texts(world, "analytics"),
+                    Contains("design The Game Link is :" + c.sent + ":1"));
+        DialogScene scene = buildDialogScene(world);
+        scene.offer->showimage();
+        EXPECT_EQ(scene.offer->dialogOpen(), c.opened != nullptr);
+        auto& opener = dynamic_cast<engine::RecordingUrlOpener&>(world.app().urlOpener());
+        opener.opened.clear();
+        scene.offer->adLinkbutton();
+        if (c.opened) {
+            EXPECT_THAT(opener.opened, ElementsAre(c.opened));
+        } else {
+            EXPECT_TRUE(opener.opened.empty());
+            EXPECT_THAT(texts(world, "log"), Contains(HasSubstr("house ad: link refused")));
+        }
+    }
 }
 
 TEST_F(HouseAdTest, InstallOpensTheLinkExactlyAsSent) {

@@ -57,10 +57,10 @@ TEST_F(LoadImageTest, EachRequestIsBoundedWhateverTheSceneSays) {
         EXPECT_EQ(made[0].maxBodyBytes, 2u * 1024 * 1024);
         EXPECT_EQ(made[1].maxBodyBytes, 4u * 1024);
         EXPECT_EQ(made[2].maxBodyBytes, 4u * 1024);
-        // Only the picture is decoded, by the client, within 4096 x 4096.
+        // Only the picture is decoded, by the client, within 2048 x 2048.
         EXPECT_TRUE(made[0].decodeImage);
-        EXPECT_EQ(made[0].maxImageWidth, 4096);
-        EXPECT_EQ(made[0].maxImageHeight, 4096);
+        EXPECT_EQ(made[0].maxImageWidth, 2048);
+        EXPECT_EQ(made[0].maxImageHeight, 2048);
         EXPECT_FALSE(made[1].decodeImage);
         EXPECT_FALSE(made[2].decodeImage);
         for (const auto& r : made) {

@@ -149,16 +149,27 @@ TEST_F(ShowImageTest, ClosedWhileSlidingInTheGameDoesNotFreezeLater) {
         std::vector<std::string>{"design The People Who Press Cross Button:Cross Button Press:1"});
 }
 
-TEST_F(ShowImageTest, LinkTheSystemMayNotOpenIsRefusedAndPlayGoesOn) {
+TEST_F(ShowImageTest, LinkTheSystemMayNotOpenShowsNoDialogAndPlayGoesOn) {
     GameManager::Instance().link = "javascript:alert(1)";
     scene.offer->showimage();
+    EXPECT_FALSE(scene.offer->dialogOpen());
+    EXPECT_EQ(scene.probe->calls, 1);
+    EXPECT_THAT(texts(world, "analytics"), ElementsAre("design Ad is not come:Ad is not come:1"));
     run(1);
     scene.offer->adLinkbutton();
     auto& opener = dynamic_cast<engine::RecordingUrlOpener&>(world.app().urlOpener());
     EXPECT_TRUE(opener.opened.empty());
-    EXPECT_THAT(texts(world, "url.refused"), ElementsAre("javascript:alert(1)"));
     EXPECT_EQ(scene.probe->calls, 1);
     EXPECT_EQ(world.time().timeScale(), 1);
+}
+
+// This app's own page is never promoted, with a line break after it or not.
+TEST_F(ShowImageTest, OwnStorePageIsRecognisedInItsCheckedForm) {
+    GameManager::Instance().link = "https://store.example/store/apps/details?id=" +
+                                   std::string(engine::AppServices::kDefaultPackage) + "\r\n";
+    scene.offer->showimage();
+    EXPECT_FALSE(scene.offer->dialogOpen());
+    EXPECT_EQ(scene.probe->calls, 1);
 }
 
 TEST_F(ShowImageTest, LeavingTheSceneWithTheDialogUpUnfreezesTheGame) {

@@ -65,6 +65,14 @@ bool isOpenableUrl(std::string_view url, std::string* whyNot) {
     if (rest.empty()) {
         return refuse(whyNot, "URL has nothing after the scheme");
     }
+    // "https://store.example@evil.example/" goes to evil.example: whatever
+    // stands before an '@' only makes a link look like another.
+    if (rest.starts_with("//")) {
+        const auto authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
+        if (authority.find('@') != std::string_view::npos) {
+            return refuse(whyNot, "URL carries user information (before an '@')");
+        }
+    }
     return true;
 }
 

@@ -15,8 +15,10 @@ class UrlOpener {
 
 // The links the game may hand to the system: http, https and market, with the
 // scheme in any case, printable ASCII only (no spaces or control characters),
-// and something after the scheme. Everything else (file:, javascript:, a bare
-// word) is refused with the reason in *whyNot when given.
+// something after the scheme, and no user information before the host
+// ("https://store.example@evil.example/" leads to evil.example). Everything
+// else (file:, javascript:, a bare word) is refused with the reason in *whyNot
+// when given.
 bool isOpenableUrl(std::string_view url, std::string* whyNot);
 
 }  // namespace engine

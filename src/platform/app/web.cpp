@@ -24,6 +24,7 @@ WebRequestId Web::get(std::string url, const WebLimits& limits, Done done) {
     r.deadlineSeconds = limits.deadlineSeconds;
     r.maxRedirects = limits.maxRedirects;
     r.maxBodyBytes = limits.maxBodyBytes;
+    r.maxHeaderBytes = limits.maxHeaderBytes;
     r.decodeImage = limits.decodeImage;
     r.maxImageWidth = limits.maxImageWidth;
     r.maxImageHeight = limits.maxImageHeight;

@@ -30,9 +30,10 @@ struct WebLimits {
     double deadlineSeconds = 8.0;
     int maxRedirects = 3;
     std::size_t maxBodyBytes = 4 * 1024;
+    std::size_t maxHeaderBytes = 32 * 1024;
     // Decode the body as a picture off the main thread (see WebRequest).
     bool decodeImage = false;
-    int maxImageWidth = 4096, maxImageHeight = 4096;
+    int maxImageWidth = 2048, maxImageHeight = 2048;
     // A picture: the same deadlines, a larger body.
     static WebLimits image() {
         WebLimits l;

@@ -23,13 +23,16 @@ struct WebRequest {
     double deadlineSeconds = 8.0;  // whole transfer, redirects included
     int maxRedirects = 3;
     std::size_t maxBodyBytes = 4 * 1024;
+    // All header lines of one answer together; a server that sends more is
+    // cut off as soon as it passes this, so its headers are never held whole.
+    std::size_t maxHeaderBytes = 32 * 1024;
     // The body is a picture: decode it where the transfer runs (a worker
     // thread on the desktop), so the frame that receives it does not pay for
     // it. The size in the file's header is checked against the limits before
     // any pixel is decoded; a client refuses limits outside 1..kMostImageSide.
     bool decodeImage = false;
-    int maxImageWidth = 4096, maxImageHeight = 4096;
-    static constexpr int kMostImageSide = 16384;
+    int maxImageWidth = 2048, maxImageHeight = 2048;
+    static constexpr int kMostImageSide = 4096;
 };
 
 // RGBA8 pixels of a decoded picture.

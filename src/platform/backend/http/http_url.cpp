@@ -166,4 +166,14 @@ bool resolveRedirect(const HttpUrl& base, std::string_view location, HttpUrl* ou
     return true;
 }
 
+bool redirectAllowed(const HttpUrl& from, const HttpUrl& to, std::string* why) {
+    if (from.scheme == "https" && to.scheme == "http") {
+        return fail(why, "redirect from https to http refused (" + to.toString() + ")");
+    }
+    if (from.host != to.host) {
+        return fail(why, "redirect to another host refused (" + to.host + ")");
+    }
+    return true;
+}
+
 }  // namespace engine::http

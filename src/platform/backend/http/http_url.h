@@ -1,6 +1,6 @@
-// The small part of URL handling the transport needs: split an http(s) address
-// into what the socket layer wants, and resolve a redirect's Location against
-// the address that answered it.
+// The small part of URL handling the transport needs: check and split an
+// http(s) address, resolve a redirect's Location against the address that
+// answered it, and decide whether that redirect may be followed.
 #pragma once
 
 #include <string>
@@ -25,5 +25,10 @@ bool parseHttpUrl(std::string_view text, HttpUrl* out, std::string* error);
 // or relative to the directory of `base`.
 bool resolveRedirect(const HttpUrl& base, std::string_view location, HttpUrl* out,
                      std::string* error);
+
+// Whether a redirect from `from` may be followed to `to`: the same host, and
+// never from https down to plain http (the answer could then be changed on
+// the way). The reason goes to *why when it may not.
+bool redirectAllowed(const HttpUrl& from, const HttpUrl& to, std::string* why);
 
 }  // namespace engine::http

@@ -1,188 +1,253 @@
 #include "platform/backend/http/http_web_client.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
-#include <vector>
 
-#include "platform/backend/http/http_fetch.h"
+#include "platform/backend/http/curl_transfer.h"
 #include "platform/backend/http/image_decode.h"
 
 namespace engine {
 
 using http::Clock;
-using http::TransferControl;
+using http::Transfer;
 
 namespace {
 
-// How often the watchdog repeats a cancel that the socket layer has not acted
-// on yet (it can only break a socket once one exists).
-constexpr auto kRecancelInterval = std::chrono::milliseconds(50);
+// The longest the transfer thread sleeps with nothing to do; start() and the
+// destructor wake it at once, so this only bounds a missed wake-up.
+constexpr int kLongestPollMs = 1000;
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 struct Job {
     WebRequestId id = 0;
     WebRequest request;
     Clock::time_point deadline;
-    std::shared_ptr<TransferControl> control;
 };
 
-// A request that has not been handed to its worker's end yet. `answered`
-// means the watchdog already gave the caller its failure. `decoding`: the
-// body arrived in time and its picture is being decoded; the deadline bounds
-// the network, and the decode is bounded by the picture limits, so the
-// watchdog leaves it be rather than throw a finished download away.
-struct Tracked {
-    Clock::time_point deadline;
-    double deadlineSeconds = 0;
-    std::shared_ptr<TransferControl> control;
-    bool answered = false;
-    bool decoding = false;
+struct PictureJob {
+    WebRequestId id = 0;
+    WebRequest request;
+    WebResponse response;
 };
 
 }  // namespace
 
 struct HttpWebClient::State {
+    http::TransferSettings settings;
+    CURLM* multi = nullptr;
+
     mutable std::mutex mutex;
-    std::condition_variable workAvailable;
-    std::condition_variable watchdogWake;
-    std::deque<Job> queue;
-    std::map<WebRequestId, Tracked> tracked;
+    std::condition_variable picturesWaiting;
+    std::deque<Job> incoming;
+    std::deque<PictureJob> pictures;
     std::unordered_map<WebRequestId, WebResponse> finished;
+    std::set<WebRequestId> unanswered;
     WebRequestId nextId = 1;
     bool stopping = false;
-    std::vector<std::thread> workers;
-    std::thread watchdog;
 
-    void workerLoop();
-    void watchdogLoop();
+    // The transfer thread's own.
+    std::map<WebRequestId, std::unique_ptr<Transfer>> transfers;
+
+    std::thread transferThread;
+    std::thread pictureThread;
+
+    void transferLoop();
+    void pictureLoop();
+    void startIncoming();
+    void collectFinishedHops();
+    void expireOverdue();
+    int waitMs() const;
+    void complete(WebRequestId id, Transfer& transfer);
+    void answer(WebRequestId id, WebResponse response);
 };
 
-void HttpWebClient::State::workerLoop() {
-    std::unique_lock lock(mutex);
-    for (;;) {
-        workAvailable.wait(lock, [&] { return stopping || !queue.empty(); });
-        if (stopping) {
-            return;
-        }
-        Job job = std::move(queue.front());
-        queue.pop_front();
-        if (auto it = tracked.find(job.id); it == tracked.end() || it->second.answered) {
-            tracked.erase(job.id);
+void HttpWebClient::State::answer(WebRequestId id, WebResponse response) {
+    std::lock_guard lock(mutex);
+    finished[id] = std::move(response);
+    unanswered.erase(id);
+}
+
+void HttpWebClient::State::complete(WebRequestId id, Transfer& transfer) {
+    WebResponse& response = transfer.result();
+    if (transfer.request().decodeImage && response.ok) {
+        std::lock_guard lock(mutex);
+        pictures.push_back({id, transfer.request(), std::move(response)});
+        picturesWaiting.notify_one();
+        return;
+    }
+    answer(id, std::move(response));
+}
+
+void HttpWebClient::State::startIncoming() {
+    std::deque<Job> jobs;
+    {
+        std::lock_guard lock(mutex);
+        jobs.swap(incoming);
+    }
+    for (Job& job : jobs) {
+        auto transfer = std::make_unique<Transfer>(std::move(job.request), job.deadline, settings);
+        if (!transfer->begin()) {
+            answer(job.id, std::move(transfer->result()));
             continue;
         }
-        lock.unlock();
-        WebResponse response = http::fetch(job.request, job.deadline, *job.control);
-        lock.lock();
-        auto it = tracked.find(job.id);
-        if (it != tracked.end() && !it->second.answered && job.request.decodeImage && response.ok) {
-            // Decoded here, so the frame that receives the picture only
-            // takes it; a 1024 x 768 picture would cost that frame ~10 ms.
-            it->second.decoding = true;
-            lock.unlock();
-            decodeResponsePicture(job.request, response);
-            lock.lock();
-            it = tracked.find(job.id);
+        if (curl_multi_add_handle(multi, transfer->handle()) != CURLM_OK) {
+            WebResponse r;
+            r.error = "could not start the transfer";
+            answer(job.id, std::move(r));
+            continue;
         }
-        if (it != tracked.end()) {
-            if (!it->second.answered) {
-                finished[job.id] = std::move(response);
-            }
-            tracked.erase(it);
-        }
+        transfers[job.id] = std::move(transfer);
     }
 }
 
-void HttpWebClient::State::watchdogLoop() {
+void HttpWebClient::State::collectFinishedHops() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        CURL* easy = message->easy_handle;
+        const CURLcode code = message->data.result;
+        curl_multi_remove_handle(multi, easy);
+        auto it = std::find_if(transfers.begin(), transfers.end(), [easy](const auto& entry) {
+            return entry.second->handle() == easy;
+        });
+        if (it == transfers.end()) {
+            continue;
+        }
+        Transfer& transfer = *it->second;
+        if (transfer.hopFinished(code)) {
+            if (curl_multi_add_handle(multi, transfer.handle()) == CURLM_OK) {
+                continue;  // on to the redirect's target
+            }
+            transfer.result() = WebResponse{};
+            transfer.result().error = "could not follow the redirect";
+        }
+        complete(it->first, transfer);
+        transfers.erase(it);
+    }
+}
+
+void HttpWebClient::State::expireOverdue() {
+    const auto now = Clock::now();
+    for (auto it = transfers.begin(); it != transfers.end();) {
+        if (it->second->deadline() > now) {
+            ++it;
+            continue;
+        }
+        curl_multi_remove_handle(multi, it->second->handle());
+        it->second->expire();
+        complete(it->first, *it->second);
+        it = transfers.erase(it);
+    }
+}
+
+int HttpWebClient::State::waitMs() const {
+    long curlMs = -1;
+    curl_multi_timeout(multi, &curlMs);
+    long ms = curlMs < 0 ? kLongestPollMs : std::min<long>(curlMs, kLongestPollMs);
+    const auto now = Clock::now();
+    for (const auto& [id, transfer] : transfers) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(transfer->deadline() - now);
+        ms = std::min<long>(ms, std::max<long>(0, left.count()));
+    }
+    return static_cast<int>(ms);
+}
+
+void HttpWebClient::State::transferLoop() {
+    for (;;) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) {
+                break;
+            }
+        }
+        startIncoming();
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        collectFinishedHops();
+        expireOverdue();
+        curl_multi_poll(multi, nullptr, 0, waitMs(), nullptr);
+    }
+    for (auto& [id, transfer] : transfers) {
+        curl_multi_remove_handle(multi, transfer->handle());
+    }
+    transfers.clear();
+}
+
+void HttpWebClient::State::pictureLoop() {
     std::unique_lock lock(mutex);
-    while (!stopping) {
-        const auto now = Clock::now();
-        std::vector<std::shared_ptr<TransferControl>> overdue;
-        std::optional<Clock::time_point> wake;
-        const auto wakeBy = [&](Clock::time_point t) { wake = wake ? std::min(*wake, t) : t; };
-        for (auto& [id, t] : tracked) {
-            if (t.decoding) {
-                continue;
-            }
-            if (t.deadline > now) {
-                wakeBy(t.deadline);
-                continue;
-            }
-            if (!t.answered) {
-                t.answered = true;
-                WebResponse r;
-                r.status = t.control->lastStatus();
-                r.error = http::deadlineMessage(t.deadlineSeconds);
-                finished[id] = std::move(r);
-            }
-            overdue.push_back(t.control);
-            wakeBy(now + kRecancelInterval);
-        }
-        if (!overdue.empty()) {
-            // stop() on a client may wait for its connect() to return; poll()
-            // must not wait with it, so the lock is released first.
-            lock.unlock();
-            for (auto& control : overdue) {
-                control->cancel(TransferControl::Reason::Deadline);
-            }
-            lock.lock();
-        }
+    for (;;) {
+        picturesWaiting.wait(lock, [&] { return stopping || !pictures.empty(); });
         if (stopping) {
-            break;
+            return;
         }
-        if (wake) {
-            watchdogWake.wait_until(lock, *wake);
-        } else {
-            watchdogWake.wait(lock);
-        }
+        PictureJob job = std::move(pictures.front());
+        pictures.pop_front();
+        lock.unlock();
+        decodeResponsePicture(job.request, job.response);
+        lock.lock();
+        finished[job.id] = std::move(job.response);
+        unanswered.erase(job.id);
     }
 }
 
 HttpWebClient::HttpWebClient() : HttpWebClient(Options{}) {}
 
 HttpWebClient::HttpWebClient(Options options) : state_(std::make_unique<State>()) {
-    const int count = std::max(1, options.workers);
+    initialiseCurlOnce();
+    state_->settings.caFile = std::move(options.caFile);
+    state_->multi = curl_multi_init();
+    if (!state_->multi) {
+        return;  // every request is answered with a failure (see start)
+    }
+    state_->transferThread = std::thread([s = state_.get()] { s->transferLoop(); });
     try {
-        for (int i = 0; i < count; ++i) {
-            state_->workers.emplace_back([s = state_.get()] { s->workerLoop(); });
-        }
-        state_->watchdog = std::thread([s = state_.get()] { s->watchdogLoop(); });
+        state_->pictureThread = std::thread([s = state_.get()] { s->pictureLoop(); });
     } catch (...) {
-        // A thread that did start must be joined, or its std::thread ends the
-        // process when it is destroyed.
+        // The thread that did start must be joined, or its std::thread ends
+        // the process when it is destroyed.
         {
             std::lock_guard lock(state_->mutex);
             state_->stopping = true;
         }
-        state_->workAvailable.notify_all();
-        for (auto& worker : state_->workers) {
-            worker.join();
-        }
+        curl_multi_wakeup(state_->multi);
+        state_->transferThread.join();
+        curl_multi_cleanup(state_->multi);
         throw;
     }
 }
 
 HttpWebClient::~HttpWebClient() {
-    std::vector<std::shared_ptr<TransferControl>> running;
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
-        for (auto& [id, t] : state_->tracked) {
-            running.push_back(t.control);
-        }
     }
-    state_->workAvailable.notify_all();
-    state_->watchdogWake.notify_all();
-    for (auto& control : running) {
-        control->cancel(TransferControl::Reason::Shutdown);
+    if (state_->multi) {
+        curl_multi_wakeup(state_->multi);
     }
-    for (auto& worker : state_->workers) {
-        worker.join();
+    state_->picturesWaiting.notify_all();
+    if (state_->transferThread.joinable()) {
+        state_->transferThread.join();
     }
-    state_->watchdog.join();
+    if (state_->pictureThread.joinable()) {
+        state_->pictureThread.join();
+    }
+    if (state_->multi) {
+        curl_multi_cleanup(state_->multi);
+    }
 }
 
 WebRequestId HttpWebClient::start(const WebRequest& request) {
@@ -190,20 +255,18 @@ WebRequestId HttpWebClient::start(const WebRequest& request) {
     const bool valid = http::validLimits(request, &error);
     std::lock_guard lock(state_->mutex);
     const WebRequestId id = state_->nextId++;
-    if (!valid) {
+    if (!valid || !state_->multi) {
         WebResponse r;
-        r.error = error;
+        r.error = valid ? "web transfers are not available" : error;
         state_->finished[id] = std::move(r);
         return id;
     }
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double>(request.deadlineSeconds));
-    auto control = std::make_shared<TransferControl>();
-    state_->tracked[id] = Tracked{deadline, request.deadlineSeconds, control, false};
-    state_->queue.push_back(Job{id, request, deadline, std::move(control)});
-    state_->workAvailable.notify_one();
-    state_->watchdogWake.notify_one();
+    state_->incoming.push_back(Job{id, request, deadline});
+    state_->unanswered.insert(id);
+    curl_multi_wakeup(state_->multi);
     return id;
 }
 
@@ -220,8 +283,7 @@ std::optional<WebResponse> HttpWebClient::poll(WebRequestId id) {
 
 bool HttpWebClient::busy() const {
     std::lock_guard lock(state_->mutex);
-    return std::any_of(state_->tracked.begin(), state_->tracked.end(),
-                       [](const auto& entry) { return !entry.second.answered; });
+    return !state_->unanswered.empty();
 }
 
 }  // namespace engine

@@ -1,12 +1,15 @@
-// Desktop WebClient: plain GETs over http and https on a few worker threads.
+// Desktop WebClient: plain GETs over http and https, on libcurl.
 //
 // start() and poll() only touch a queue under a mutex, so the frame loop never
-// waits on the network. A watchdog thread answers every request by its
-// deadline (measured from start()) even when the socket layer is still stuck,
-// for example in a name lookup; the late result is then dropped.
+// waits on the network. One transfer thread runs every request side by side
+// on a curl multi handle and answers each by its deadline (measured from
+// start()); a picture that arrived in time is then decoded on a second
+// thread, so a large picture neither holds up the other transfers nor the
+// frame it arrives in. The limits of each request are in curl_transfer.h.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/app/web_client.h"
 
@@ -15,13 +18,14 @@ namespace engine {
 class HttpWebClient final : public WebClient {
   public:
     struct Options {
-        int workers = 3;  // the house ad asks for three things at once
+        // PEM file of the certificates to trust instead of the system's.
+        std::string caFile;
     };
 
     HttpWebClient();
     explicit HttpWebClient(Options options);
-    // Cancels what is still running and joins every thread; may take up to a
-    // connect timeout if a worker is inside connect().
+    // Drops what is still running and joins both threads; returns at once
+    // unless a picture is being decoded (bounded by the picture limits).
     ~HttpWebClient() override;
 
     HttpWebClient(const HttpWebClient&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/sprite_raster.h"
 
+#include "platform/backend/sdl/downscaled_copy.h"
+
 #include <SDL2_gfxPrimitives.h>
 #include <SDL2_rotozoom.h>
 #include <SDL_image.h>
@@ -309,6 +311,11 @@ void premultiply(SDL_Surface* s) {
 SDL_Surface* resizedCopy(SDL_Surface* straight, const SDL_Rect& part, int width, int height) {
     if (!straight || width <= 0 || height <= 0)
         return nullptr;
+    // Made smaller, the copy is sampled from the picture itself: converting
+    // and premultiplying all of a large picture would cost far more.
+    if (static_cast<long>(part.w) * part.h > static_cast<long>(width) * height)
+        if (SDL_Surface* smaller = downscaledCopy(straight, part, width, height))
+            return smaller;
     SDL_Surface* pre = SDL_ConvertSurfaceFormat(straight, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_Surface* out =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -426,19 +433,14 @@ SDL_Surface* spritePixelsSurface(const Sprite& sprite, std::string& error) {
                 std::to_string(want) + " of " + size;
         return nullptr;
     }
-    // SDL only reads from a surface it converts; the cast does not let it
-    // write into the shared pixels.
+    // The pixels themselves, not a copy: a large picture (the house ad) is
+    // then held once. Surfaces of sprites are only read from (converted,
+    // sampled, uploaded), so the cast never lets anything write into them.
     SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(sprite.pixels->data()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!view) {
+    if (!view)
         error = std::string("cannot wrap sprite pixels: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(view, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(view);
-    if (!converted)
-        error = std::string("cannot convert sprite pixels: ") + SDL_GetError();
-    return converted;
+    return view;
 }
 
 }  // namespace engine::sdl

@@ -1,7 +1,8 @@
 // A sprite's look as pixels: the procedural shapes (with their fill and
 // outline colours and the optional label) drawn anti-aliased, the PNG the
-// sprite names, or the pixels it carries. Surfaces are ARGB8888 with straight (not premultiplied)
-// alpha; the texture's top row is the sprite's top edge.
+// sprite names, or the pixels it carries. Surfaces are ARGB8888 (a sprite's
+// own pixels: RGBA32) with straight (not premultiplied) alpha; the texture's
+// top row is the sprite's top edge.
 #pragma once
 
 #include <SDL.h>
@@ -26,9 +27,10 @@ RasterSize rasterSize(const Sprite& sprite, float pixelsPerUnit);
 // SDL cannot allocate it.
 SDL_Surface* rasteriseSprite(const Sprite& sprite, float pixelsPerUnit, FontCache& fonts);
 
-// A copy of `part` of a straight-alpha ARGB8888 surface at width × height,
-// filtered in premultiplied form so transparent texels do not darken the
-// edges. nullptr when it cannot be made.
+// A copy of `part` of a straight-alpha surface (ARGB8888, or the RGBA32 of a
+// sprite's own pixels) at width × height as ARGB8888, filtered in
+// premultiplied form so transparent texels do not darken the edges. nullptr
+// when it cannot be made.
 SDL_Surface* resizedCopy(SDL_Surface* straight, const SDL_Rect& part, int width, int height);
 
 // `part` turned by `degrees` (anticlockwise on screen), scaled to
@@ -42,9 +44,11 @@ SDL_Surface* turnedCopy(SDL_Surface* straight, const SDL_Rect& part, int width, 
 SDL_Surface* loadSpriteImage(const Sprite& sprite, const std::string& contentRoot,
                              std::string& error);
 
-// `sprite.pixels` (RGBA8, top row first) as ARGB8888. On failure (no pixels,
-// a size they do not fill exactly, a side over kMaxTextureSide) returns
-// nullptr and says why in `error`.
+// A surface over `sprite.pixels` (RGBA8, top row first) in RGBA32, sharing
+// them rather than copying: the caller keeps the pixels alive while the
+// surface lives, and only reads from it. On failure (no pixels, a size they
+// do not fill exactly, a side over kMaxTextureSide) returns nullptr and says
+// why in `error`.
 SDL_Surface* spritePixelsSurface(const Sprite& sprite, std::string& error);
 
 }  // namespace engine::sdl

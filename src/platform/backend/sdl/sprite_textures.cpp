@@ -139,6 +139,8 @@ SpriteTexture* SpriteTextures::get(const std::shared_ptr<const Sprite>& sprite,
     }
     e.lastUsed = frame_;
     if (surface) {
+        if (fromPixels)
+            e.texture.viewed = sprite->pixels;
         e.texture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         e.texture.width = surface->w;
         e.texture.height = surface->h;

@@ -27,6 +27,8 @@ struct SpriteTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;       // texels
     SDL_Surface* surface = nullptr;  // the same picture, for exact-size copies
+    // The sprite's own pixels when `surface` is a view on them, kept with it.
+    std::shared_ptr<const std::vector<std::uint8_t>> viewed;
     struct Sized {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -28,11 +29,31 @@ bool waitForChildren(engine::SystemUrlOpener& opener) {
     return true;
 }
 
+// A folder of the test's own under the temporary folder, removed with all
+// it holds when the test ends.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern = testing::TempDir() + "/opener_test_XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
 TEST(SystemUrlOpener, PassesTheLinkAsOneArgumentWithoutAShellOrOurFiles) {
-    const std::string dir = testing::TempDir();
-    const std::string script = dir + "/record_opener_args.sh";
-    const std::string out = dir + "/record_opener_args.out";
-    std::remove(out.c_str());
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string script = folder.path() + "/record_opener_args.sh";
+    const std::string out = folder.path() + "/record_opener_args.out";
     {
         std::ofstream s(script);
         s << "#!/bin/sh\n"

@@ -33,6 +33,11 @@ TEST(OpenableUrl, AcceptsOnlyWebAndStoreSchemes) {
         {"market:", false},
         {":foo", false},
         {"-https://example.com", false},
+        {"https://store.example@evil.example/", false},
+        {"https://user:pw@example.com/app", false},
+        {"market://details@evil?id=a.b", false},
+        {"https://example.com/app?mail=a@b.example", true},
+        {"https://example.com/@user", true},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -97,6 +102,35 @@ TEST(HttpUrl, ResolvesRedirectLocations) {
     for (const char* bad : {"", "file:///etc/passwd", "javascript:x", "/a b", "/a\r\nX: y"}) {
         HttpUrl next;
         EXPECT_FALSE(engine::http::resolveRedirect(base, bad, &next, nullptr)) << bad;
+    }
+}
+
+TEST(HttpUrl, RedirectsStayOnTheHostAndNeverGoDownToHttp) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* refusal;  // part of the reason; nullptr when allowed
+    };
+    const Case cases[] = {
+        {"http://h/a", "http://h:8080/b", nullptr},
+        {"http://h/a", "https://h/b", nullptr},
+        {"https://h/a", "https://h/b", nullptr},
+        {"https://H/a", "https://h/b", nullptr},
+        {"https://h/a", "http://h/b", "from https to http"},
+        {"http://h/a", "http://other/b", "another host refused (other)"},
+        {"https://h/a", "https://h.evil/b", "another host"},
+        {"http://127.0.0.1/a", "http://localhost/b", "another host"},
+    };
+    for (const auto& c : cases) {
+        HttpUrl from, to;
+        ASSERT_TRUE(engine::http::parseHttpUrl(c.from, &from, nullptr));
+        ASSERT_TRUE(engine::http::parseHttpUrl(c.to, &to, nullptr));
+        std::string why;
+        EXPECT_EQ(engine::http::redirectAllowed(from, to, &why), c.refusal == nullptr)
+            << c.from << " -> " << c.to;
+        if (c.refusal) {
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+        }
     }
 }
 

@@ -46,10 +46,16 @@ std::shared_ptr<const Pixels> quadrants() {
         Pixels{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
 }
 std::shared_ptr<const Pixels> solid(Rgb c, int w, int h) {
-    auto p = std::make_shared<Pixels>();
-    for (int i = 0; i < w * h; ++i)
-        p->insert(p->end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
-                             static_cast<std::uint8_t>(c.b), 255});
+    // Sized once and filled in place: growing it texel by texel trips GCC 12's
+    // -Wstringop-overflow at -O3.
+    auto p =
+        std::make_shared<Pixels>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (std::size_t i = 0; i < p->size(); i += 4) {
+        (*p)[i] = static_cast<std::uint8_t>(c.r);
+        (*p)[i + 1] = static_cast<std::uint8_t>(c.g);
+        (*p)[i + 2] = static_cast<std::uint8_t>(c.b);
+        (*p)[i + 3] = 255;
+    }
     return p;
 }
 
