@@ -1,0 +1,27 @@
+#include "shell/room_exit.h"
+
+#include "persistence/state_saver_and_loader.h"
+#include "platform/scene/world.h"
+
+namespace lantern {
+
+bool RoomExit::claimed() {
+    const engine::Component* c = leaver_.get();
+    return c && !c->destroyed();
+}
+
+bool RoomExit::claim(const engine::Component& leaver) {
+    if (claimed())
+        return false;
+    leaver_ = engine::Ref<engine::Component>::fromId(leaver.id());
+    return true;
+}
+
+void RoomExit::saveRoom(engine::World& world) {
+    if (StateSaverAndLoader* saver = StateSaverAndLoader::instance.get())
+        saver->SaveTheState();
+    else
+        world.log("no StateSaverAndLoader in the scene; the room is not saved");
+}
+
+}  // namespace lantern

@@ -1,0 +1,29 @@
+// The way out of a free-play room. Doors and the back key do not know of
+// each other, so the first of them to start leaving claims the way out, and
+// any later press in the same room neither saves nor loads: one save and one
+// scene load per visit. The claim belongs to the component that made it and
+// ends with it, i.e. when the next scene replaces the room.
+#pragma once
+
+#include "platform/scene/component.h"
+#include "platform/scene/handle.h"
+
+namespace lantern {
+
+class RoomExit {
+  public:
+    // True when nothing in this room has started leaving yet; `leaver` then
+    // holds the way out.
+    static bool claim(const engine::Component& leaver);
+    static bool claimed();
+    static void resetClassWideState() { leaver_ = {}; }
+
+    // The room's saver writes the room, now. Logs and goes on when the scene
+    // has none (scene files refuse such a room; this is for code-built ones).
+    static void saveRoom(engine::World& world);
+
+  private:
+    static inline engine::Ref<engine::Component> leaver_;
+};
+
+}  // namespace lantern
