@@ -2,9 +2,16 @@
 // plays out as a child would see it.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "core/room_fixture.h"
+#include "persistence/persistence_types.h"
+#include "platform/app/app_services.h"
 #include "platform/io/scene_manager.h"
 #include "platform/io/script.h"
+#include "shell/shell_types.h"
 
 namespace lantern::testing {
 namespace {
@@ -15,6 +22,16 @@ using ::testing::IsEmpty;
 class KitchenSceneTest : public RoomTest {
   protected:
     KitchenSceneTest() {
+        // The kitchen's way back (back key, saver) comes from the shell; its
+        // saves go to a folder of the test's own.
+        resetPersistenceClassWideState();
+        resetShellClassWideState();
+        registerPersistenceTypes(types);
+        registerShellTypes(types);
+        data = std::filesystem::temp_directory_path() /
+               ("lantern-kitchen-test-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        world.app().setDataDirectory(data);
         engine::SceneManager& scenes = world.scenes();
         EXPECT_THAT(scenes.setContentDirectory(LANTERN_CONTENT_DIR), IsEmpty());
         EXPECT_THAT(scenes.loadNow("Kitchen"), IsEmpty());
@@ -31,6 +48,11 @@ class KitchenSceneTest : public RoomTest {
             world.step(f);
         }
     }
+    ~KitchenSceneTest() override {
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+    std::filesystem::path data;
     std::string parentPath(const std::string& name) {
         const engine::Transform* p = world.findPath(name)->transform().parent();
         return p ? world.pathOf(p->gameObject()) : "none";
@@ -92,7 +114,8 @@ TEST_F(KitchenSceneTest, AVisitPlaysOut) {
     EXPECT_THAT(played(), Contains("Sounds/Effects: kitchen-whoosh"));
     for (const std::string& line : logs())
         EXPECT_THAT(line, ::testing::AnyOf(::testing::StartsWith("Object is dragged"),
-                                           ::testing::StartsWith("We raycasted")));
+                                           ::testing::StartsWith("We raycasted"),
+                                           ::testing::StartsWith("Saving Path Name = ")));
 }
 
 }  // namespace
