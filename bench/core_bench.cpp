@@ -2,6 +2,7 @@
 // playground and kitchen rooms while a prop is dragged across them.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,9 @@
 #include "core/main_script.h"
 #include "core/placing_object_data.h"
 #include "core/sound_manager.h"
+#include "persistence/persistence_types.h"
 #include "platform/anim/tween_manager.h"
+#include "platform/app/app_services.h"
 #include "platform/audio/audio_source.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
@@ -24,6 +27,7 @@
 #include "platform/render/render.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/world.h"
+#include "shell/shell_types.h"
 
 namespace {
 
@@ -47,7 +51,14 @@ struct Room {
         engine::registerEngineTypes(types);
         registerCoreTypes(types);
         registerCharacterTypes(types);
+        // The kitchen as shipped carries the shell's way back (back key and
+        // room saver); nothing is saved, but the saver looks for a save.
+        resetPersistenceClassWideState();
+        resetShellClassWideState();
+        registerPersistenceTypes(types);
+        registerShellTypes(types);
         world.setTypeRegistry(&types);
+        world.app().setDataDirectory(std::filesystem::temp_directory_path() / "lantern-bench-core");
     }
     engine::GameObject& boxed(const std::string& name, Vec3 at, engine::Vec2 size,
                               engine::Transform* parent = nullptr) {
