@@ -22,11 +22,8 @@ void BackButtonScript::update() {
 }
 
 void BackButtonScript::GoBack() {
-    if (stop)
-        return;
-    stop = true;
-    // A door that already started leaving keeps the way out.
-    if (!RoomExit::claim(*this))
+    // Once per visit; and a door that already started leaving keeps the way out.
+    if (!RoomExit::startLeaving(*this, stop))
         return;
     RoomExit::saveRoom(world());
     world().scenes().loadSceneAsync(goToSceneName);

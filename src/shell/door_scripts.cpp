@@ -79,26 +79,24 @@ void DoorScripts::OnTouchBegin(engine::Vec3 mousePosition) {
 
 void DoorScripts::openTheDoor() {
     SoundManager::playEffect(world(), openingSound);
-    setShown(closeDoor, false);
-    setShown(openDoor, true);
-    if (engine::Button* next = nextButton.get())
-        next->gameObject().setActive(true);
+    showOpen(true);
 }
 
 void DoorScripts::lockTheDoor() {
     SoundManager::playEffect(world(), closingSound);
-    setShown(closeDoor, true);
-    setShown(openDoor, false);
+    showOpen(false);
+}
+
+void DoorScripts::showOpen(bool open) {
+    setShown(closeDoor, !open);
+    setShown(openDoor, open);
     if (engine::Button* next = nextButton.get())
-        next->gameObject().setActive(false);
+        next->gameObject().setActive(open);
 }
 
 void DoorScripts::GoToNextScene() {
-    if (stop)
-        return;
-    stop = true;
-    // The back key may already be leaving this room; it keeps the way out.
-    if (!RoomExit::claim(*this))
+    // Once per door; and the back key may already be leaving this room.
+    if (!RoomExit::startLeaving(*this, stop))
         return;
     if (SoundManager* sounds = SoundManager::instance.get())
         sounds->PlayEffect(sounds->buttonClick);

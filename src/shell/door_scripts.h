@@ -45,6 +45,7 @@ class DoorScripts : public engine::Component {
     void start() override;
 
   private:
+    void showOpen(bool open);
     engine::Routine leave();
 };
 

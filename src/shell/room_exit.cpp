@@ -17,6 +17,13 @@ bool RoomExit::claim(const engine::Component& leaver) {
     return true;
 }
 
+bool RoomExit::startLeaving(const engine::Component& leaver, bool& stop) {
+    if (stop)
+        return false;
+    stop = true;
+    return claim(leaver);
+}
+
 void RoomExit::saveRoom(engine::World& world) {
     if (StateSaverAndLoader* saver = StateSaverAndLoader::instance.get())
         saver->SaveTheState();

@@ -15,6 +15,10 @@ class RoomExit {
     // True when nothing in this room has started leaving yet; `leaver` then
     // holds the way out.
     static bool claim(const engine::Component& leaver);
+    // The first press of a door or back key: sets the component's own `stop`
+    // and claims the way out. False for any later press, and when another
+    // component already leaves.
+    static bool startLeaving(const engine::Component& leaver, bool& stop);
     static bool claimed();
     static void resetClassWideState() { leaver_ = {}; }
 
