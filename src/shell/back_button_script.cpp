@@ -27,6 +27,13 @@ void BackButtonScript::GoBack() {
         return;
     RoomExit::saveRoom(world());
     world().scenes().loadSceneAsync(goToSceneName);
+    startRoutine(watchLeaving());
+}
+
+engine::Routine BackButtonScript::watchLeaving() {
+    for (int i = 0; i < RoomExit::kFramesToLand; ++i)
+        co_await engine::nextFrame();
+    RoomExit::stayed(*this, stop, goToSceneName);
 }
 
 }  // namespace lantern

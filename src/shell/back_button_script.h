@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/scene/component.h"
+#include "platform/scene/routine.h"
 #include "platform/scene/setup_check.h"
 
 namespace lantern {
@@ -20,6 +21,9 @@ class BackButtonScript : public engine::Component {
 
     void checkSetup(engine::SetupCheck& check) const override;
     void update() override;
+
+  private:
+    engine::Routine watchLeaving();
 };
 
 }  // namespace lantern

@@ -111,6 +111,12 @@ void DoorScripts::GoToNextScene() {
 engine::Routine DoorScripts::leave() {
     co_await engine::wait(kLeaveSeconds);
     world().scenes().loadSceneAsync(nextSceneName);
+    for (int i = 0; i < RoomExit::kFramesToLand; ++i)
+        co_await engine::nextFrame();
+    // Still here: the room behind the door could not be loaded.
+    RoomExit::stayed(*this, stop, nextSceneName);
+    if (SplashController* curtain = SplashController::instance.get())
+        curtain->OpenSplash();
 }
 
 }  // namespace lantern

@@ -24,6 +24,14 @@ bool RoomExit::startLeaving(const engine::Component& leaver, bool& stop) {
     return claim(leaver);
 }
 
+void RoomExit::stayed(const engine::Component& leaver, bool& stop, const std::string& scene) {
+    if (leaver_.id() == leaver.id())
+        leaver_ = {};
+    stop = false;
+    leaver.world().log(leaver.world().pathOf(leaver.gameObject()) + ": \"" + scene +
+                       "\" could not be loaded; the room stays and can be left again");
+}
+
 void RoomExit::saveRoom(engine::World& world) {
     if (StateSaverAndLoader* saver = StateSaverAndLoader::instance.get())
         saver->SaveTheState();

@@ -5,6 +5,8 @@
 // ends with it, i.e. when the next scene replaces the room.
 #pragma once
 
+#include <string>
+
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 
@@ -21,6 +23,14 @@ class RoomExit {
     static bool startLeaving(const engine::Component& leaver, bool& stop);
     static bool claimed();
     static void resetClassWideState() { leaver_ = {}; }
+
+    // A load by name lands after the frame that follows the request; a
+    // leaver still there two frames on stayed, because the scene could not
+    // be loaded (not in the build list, a damaged file: the scene manager
+    // logs why). The way out is free again and the leaver's `stop` cleared,
+    // so the child is never kept in a room that cannot be left.
+    static constexpr int kFramesToLand = 2;
+    static void stayed(const engine::Component& leaver, bool& stop, const std::string& scene);
 
     // The room's saver writes the room, now. Logs and goes on when the scene
     // has none (scene files refuse such a room; this is for code-built ones).

@@ -162,6 +162,33 @@ TEST_F(DoorTest, TheFirstLeaveWinsAndTheRoomIsSavedOnce) {
     }
 }
 
+// A room behind the door that cannot be loaded (not listed, or a damaged
+// file) must not keep the child behind a closed curtain: the curtain opens
+// again and the door and the back key work as before.
+TEST_F(DoorTest, ARoomThatCannotBeLoadedLetsTheChildStayAndLeaveAgain) {
+    const struct {
+        const char* target;
+        bool damaged;
+    } cases[] = {{"Nowhere", false}, {"Kitchen", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        if (c.damaged)
+            writeScene("Kitchen", "{\"objects\": [");
+        ASSERT_TRUE(
+            load("Bathroom", replaced(room(), "\"Kitchen\",", std::string("\"") + c.target + "\","))
+                .empty());
+        frame();
+        tapAt(kOnDoor);
+        click("Canvas/Next");
+        run(2.5);
+        EXPECT_EQ(scene(), "Bathroom");
+        EXPECT_EQ(component<engine::Animator>("Curtain").currentState(), "curtain-open");
+        back();
+        frame();
+        EXPECT_EQ(scene(), "LivingRoom");
+    }
+}
+
 TEST_F(DoorTest, TheBackKeySavesAndLeavesAtOnce) {
     back();
     EXPECT_EQ(saves(), 1);
