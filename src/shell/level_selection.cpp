@@ -76,7 +76,9 @@ void LevelSelection::onColiders() {
 
 void LevelSelection::update() {
     engine::Input& input = world().input();
-    if (input.pointerDown()) {
+    // A tap on a UI widget (an ad's card and its close button over the map)
+    // is the widget's, never also the building's beneath it.
+    if (input.pointerDown() && !input.isPointerOverUi()) {
         const engine::Vec3 p = pointerWorldPoint(world());
         for (const Place& place : places()) {
             if (tappedInside(*place.button, p)) {

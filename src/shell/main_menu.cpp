@@ -36,7 +36,8 @@ void MainMenu::start() {
 
 void MainMenu::update() {
     engine::Input& input = world().input();
-    if (input.pointerDown())
+    // A tap on a UI widget (the privacy panel's OK, an ad) is the widget's.
+    if (input.pointerDown() && !input.isPointerOverUi())
         onTap();
     if (input.backPressed()) {
         setShown(rateUsPopup, true);

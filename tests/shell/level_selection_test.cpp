@@ -99,6 +99,24 @@ TEST_F(LevelSelectionTest, OverlappingButtonsLoadTheEarlierRowOfTheTable) {
     EXPECT_EQ(scene(), "RobotFactory");
 }
 
+// An ad's card over the map takes the taps, not the buildings beneath it.
+TEST_F(LevelSelectionTest, TapsOnTheUiNeverEnterABuilding) {
+    LevelSelection::firstPlay = false;
+    ASSERT_TRUE(load("2.SelectionScene",
+                     replaced(mapScene(), R"({"name": "Sky")", R"({"name": "Card", "components": [
+                       {"type": "Canvas"}], "children": [{"name": "Backdrop", "transform":
+                       {"position": [600, 400]}, "components": [{"type": "Image",
+                       "fields": {"size": [1200, 800]}}]}]},
+                       {"name": "Sky")"))
+                    .empty());
+    frame();
+    tapAt({kHouseX, 0, 0});
+    EXPECT_EQ(scene(), "2.SelectionScene");
+    object("Card").setActive(false);
+    tapAt({kHouseX, 0, 0});
+    EXPECT_EQ(scene(), "LivingRoom");
+}
+
 TEST_F(LevelSelectionTest, TheStripFollowsTheFingerWithinItsLimits) {
     LevelSelection::firstPlay = false;
     const struct {
