@@ -29,6 +29,7 @@
 #include "platform/render/render.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/world.h"
+#include "shell/shell_types.h"
 
 namespace {
 
@@ -56,7 +57,11 @@ struct Room {
         engine::registerEngineTypes(types);
         registerCoreTypes(types);
         registerCharacterTypes(types);
+        // The kitchen as shipped carries a room saver and the way back.
+        resetPersistenceClassWideState();
+        resetShellClassWideState();
         registerPersistenceTypes(types);
+        registerShellTypes(types);
         world.setTypeRegistry(&types);
         world.app().setDataDirectory(data);
     }

@@ -6,6 +6,7 @@
 #include "persistence/persistence_types.h"
 #include "platform/io/type_registry.h"
 #include "services/service_types.h"
+#include "shell/shell_types.h"
 
 // The one place where the game modules hand their component types to the
 // runner, in dependency order, so scenes can name their components.
@@ -15,4 +16,5 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     lantern::registerPersistenceTypes(registry);
     lantern::registerServiceTypes(registry);
     lantern::registerRocketTypes(registry);
+    lantern::registerShellTypes(registry);
 }

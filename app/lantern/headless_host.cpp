@@ -32,7 +32,9 @@ RunOutcome HeadlessHost::run(Session& session) {
             break;
         }
     }
-    if (!player.finished())
+    if (session.world().app().quitRequested())
+        out.note = "the game quit";
+    else if (!player.finished())
         out.note = "the script was cut off after " + std::to_string(out.frames) + " frames";
     return out;
 }

@@ -24,7 +24,7 @@ expect_failure() {
 case $case_name in
 dump)
     run --frames 10 --dump "$work/out.json" >/dev/null
-    grep -qF '"scene": "Playground"' "$work/out.json" || die "no scene name in the dump"
+    grep -qF '"scene": "1.MainScene"' "$work/out.json" || die "the first scene is not the menu"
     grep -qF '"frame": 10,' "$work/out.json" || die "not 10 frames"
     run --scene 0 --seconds 0.5 --dump "$work/b.json" >/dev/null
     grep -qF '"frame": 30,' "$work/b.json" || die "--seconds 0.5 is not 30 frames"
@@ -33,11 +33,12 @@ dump)
     # Nothing but the dump goes to standard output.
     [[ $(head -c1 "$work/c.json") == "{" && $(tail -n1 "$work/c.json") == "}" ]] ||
         die "--dump - mixes other text into the dump"
-    cmp <(run --frames 4 --dt 0.25 --dump -) "$work/c.json" || die "--scene Playground is not scene 0"
+    cmp <(run --scene 1.MainScene --frames 4 --dt 0.25 --dump -) <(run --frames 4 --dt 0.25 --dump -) ||
+        die "--scene 1.MainScene is not scene 0"
     ;;
 deterministic)
-    run --script "$here/scripts/play.txt" --dump "$work/a.json" >/dev/null
-    run --script "$here/scripts/play.txt" --dump "$work/b.json" >/dev/null
+    run --scene Playground --script "$here/scripts/play.txt" --dump "$work/a.json" >/dev/null
+    run --scene Playground --script "$here/scripts/play.txt" --dump "$work/b.json" >/dev/null
     cmp "$work/a.json" "$work/b.json" || die "two runs of one script differ"
     grep -qF '"frame": 53,' "$work/a.json" || die "the script's length is not 53 frames"
     ;;
@@ -58,7 +59,7 @@ bad_arguments)
     expect_failure 'content folder' --content "$work/none"
     ;;
 bad_scenes)
-    expect_failure 'no scene number 7' --scene 7
+    expect_failure 'no scene number 16' --scene 16
     expect_failure 'scenes/Nowhere.json' --scene Nowhere
     mkdir -p "$work/content/scenes"
     echo '{"scenes": ["Broken"]}' >"$work/content/build.json"
@@ -69,6 +70,22 @@ bad_scenes)
 bad_scripts)
     expect_failure 'bad_line.txt: line 3: expected "move X Y [SECONDS]"' --script "$here/scripts/bad_line.txt"
     expect_failure 'ghost.txt: line 2: no object named "Ghost"' --script "$here/scripts/ghost.txt"
+    ;;
+town_flow)
+    # The walk through the whole town (tests/app/town_flow_test.cpp checks it
+    # frame by frame): the binary plays it to the exit popup's yes and quits.
+    run --script "$here/scripts/town_flow.txt" --dump "$work/town.json" >"$work/out" ||
+        die "the town walk failed"
+    grep -qF "the game quit" "$work/out" || die "the walk did not end with the game quitting: $(cat "$work/out")"
+    loads=$(grep -A1 '"kind": "scene.load"' "$work/town.json" | grep '"text"' | sed 's/.*"text": "\(.*\)"/\1/' | tr '\n' ' ')
+    expected="1.MainScene LoadingSplash 2.SelectionScene LivingRoom Kitchen LivingRoom DiningRoom LivingRoom \
+Garden LivingRoom Bathroom Bedroom Bathroom LivingRoom 2.SelectionScene DressUp 2.SelectionScene \
+RobotFactory 2.SelectionScene CarShowroom 2.SelectionScene GroceryStore 2.SelectionScene RocketStation \
+2.SelectionScene 1.MainScene "
+    [[ $loads == "$expected" ]] || die "scenes in this order: $loads"
+    for room in LivingRoom Kitchen DiningRoom Garden Bathroom Bedroom DressUp; do
+        [[ -f $work/data/$room.dat ]] || die "no save file for $room"
+    done
     ;;
 *)
     die "unknown case $case_name"

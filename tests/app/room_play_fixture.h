@@ -14,9 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "characters/character_types.h"
-#include "core/core_types.h"
-#include "persistence/persistence_types.h"
+#include "app_fixture.h"
+#include "game_types.h"
 #include "persistence/state_saver_and_loader.h"
 #include "platform/app/app_services.h"
 #include "platform/input/input.h"
@@ -33,13 +32,9 @@ class RoomPlayTest : public ::testing::Test {
     static constexpr float kDt = 1.0f / 60.0f;
 
     RoomPlayTest() {
-        resetCoreClassWideState();
-        resetCharacterClassWideState();
-        resetPersistenceClassWideState();
+        resetGameClassWideState();
         engine::registerEngineTypes(types);
-        registerCoreTypes(types);
-        registerCharacterTypes(types);
-        registerPersistenceTypes(types);
+        registerGameTypes(types);
         world.setTypeRegistry(&types);
         static int serial = 0;
         data = std::filesystem::temp_directory_path() /

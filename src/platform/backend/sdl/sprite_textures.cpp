@@ -128,6 +128,11 @@ SpriteTexture* SpriteTextures::get(const std::shared_ptr<const Sprite>& sprite,
             return get(sprite, pixelsPerUnit);
         }
     } else {
+        const RasterSize size = rasterSize(*sprite, densityStep(pixelsPerUnit));
+        const long texels = static_cast<long>(size.width) * size.height;
+        if (drawnTexels_ > 0 && drawnTexels_ + texels > drawBudget_)
+            return nullptr;
+        drawnTexels_ += texels;
         surface = rasteriseSprite(*sprite, densityStep(pixelsPerUnit), fonts_);
     }
     Entry e;
@@ -157,6 +162,7 @@ SpriteTexture* SpriteTextures::get(const std::shared_ptr<const Sprite>& sprite,
 void SpriteTextures::endFrame() {
     ++frame_;
     copiedTexels_ = 0;
+    drawnTexels_ = 0;
     std::erase_if(badImages_, [](const auto& kv) { return kv.second.expired(); });
     std::erase_if(badPixels_, [](const auto& kv) { return kv.second.sprite.expired(); });
     for (auto it = entries_.begin(); it != entries_.end();) {

@@ -82,6 +82,15 @@ class SpriteTextures {
     static constexpr long kDefaultCopyBudget = 4L * 1024 * 1024;
     void setCopyBudget(long texelsPerFrame) { copyBudget_ = texelsPerFrame; }
 
+    // Texels of sprite looks drawn for the first time per frame at most (the
+    // first new look of a frame is always drawn); a look over the budget is
+    // left out of this frame and drawn in a later one. A scene's first frame
+    // meets every look of the scene at once: this spreads it over a few
+    // frames, while the screen fader still covers the screen, instead of one
+    // long frame. A one-off picture wants no limit.
+    static constexpr long kDefaultDrawBudget = 1024L * 1024;
+    void setDrawBudget(long texelsPerFrame) { drawBudget_ = texelsPerFrame; }
+
     // Drops textures unused for a while and those of released sprites.
     void endFrame();
     // Problems met so far (one line each, once per sprite), for the log.
@@ -115,6 +124,8 @@ class SpriteTextures {
     std::uint64_t frame_ = 0;
     long copiedTexels_ = 0;  // exact-size copies made this frame
     long copyBudget_ = kDefaultCopyBudget;
+    long drawnTexels_ = 0;  // looks drawn anew this frame
+    long drawBudget_ = kDefaultDrawBudget;
 };
 
 }  // namespace engine::sdl

@@ -107,6 +107,7 @@ WorldPainter::~WorldPainter() = default;
 
 void WorldPainter::makeAllCopies() {
     sprites_->setCopyBudget(std::numeric_limits<long>::max());
+    sprites_->setDrawBudget(std::numeric_limits<long>::max());
 }
 
 void WorldPainter::drawSprite(const View& v, const Transform& t,

@@ -46,8 +46,9 @@ class WorldPainter {
     // a frame does not run the hooks a second time). Does not present.
     // Sprite problems met while drawing go to the world's log once each.
     void paint(World& world, const std::vector<OverlayCommand>* overlay = nullptr);
-    // Makes every exact-size copy a frame needs at once, however many: for
-    // one-off pictures, which should not depend on what was drawn before.
+    // Draws every look and makes every exact-size copy a frame needs at once,
+    // however many: for one-off pictures, which should not depend on what was
+    // drawn before.
     void makeAllCopies();
     // The overlay commands of the last paint.
     const std::vector<OverlayCommand>& lastOverlay() const { return lastOverlay_; }

@@ -1,0 +1,91 @@
+#include "shell/shell_types.h"
+
+#include "platform/io/type_registry.h"
+#include "shell/back_button_script.h"
+#include "shell/door_scripts.h"
+#include "shell/level_selection.h"
+#include "shell/level_selection_drag.h"
+#include "shell/loading.h"
+#include "shell/loading_scene.h"
+#include "shell/main_menu.h"
+#include "shell/main_scene.h"
+#include "shell/room_exit.h"
+#include "shell/screen_fader.h"
+#include "shell/splash_controller.h"
+
+namespace lantern {
+
+void registerShellTypes(engine::TypeRegistry& r) {
+    r.add<Loading>("Loading").method<&Loading::loadingEnd>("loadingEnd");
+
+    r.add<LoadingScene>("LoadingScene")
+        .field<&LoadingScene::LoadingBar>("LoadingBar")
+        .field<&LoadingScene::percentageText>("percentageText")
+        .field<&LoadingScene::iconToMove>("iconToMove")
+        .field<&LoadingScene::startingPosition>("startingPosition")
+        .field<&LoadingScene::endingPosition>("endingPosition")
+        .method<&LoadingScene::goToNextScene>("goToNextScene");
+
+    r.add<ScreenFader>("ScreenFader")
+        .field<&ScreenFader::FadingTexture>("FadingTexture")
+        .field<&ScreenFader::FadingSpeed>("FadingSpeed")
+        .method<&ScreenFader::sceneLoaded>("sceneLoaded");
+
+    r.add<SplashController>("SplashController")
+        .field<&SplashController::openingAnimation>("openingAnimation")
+        .field<&SplashController::closingAnimation>("closingAnimation")
+        .method<&SplashController::OpenSplash>("OpenSplash")
+        .method<&SplashController::CloseSplash>("CloseSplash");
+
+    r.add<MainScene>("MainScene").field<&MainScene::bgMusicInstance>("bgMusicInstance");
+    r.add<SelectionScene>("SelectionScene");
+
+    r.add<MainMenu>("MainMenu")
+        .field<&MainMenu::btnPlay>("btnPlay")
+        .field<&MainMenu::btnPrivacyPolicy>("btnPrivacyPolicy")
+        .field<&MainMenu::pp>("pp")
+        .field<&MainMenu::rateUsPopup>("rateUsPopup")
+        .field<&MainMenu::btnYes>("btnYes")
+        .field<&MainMenu::btnNo>("btnNo")
+        .method<&MainMenu::okButton>("okButton");
+
+    r.add<LevelSelection>("LevelSelection")
+        .field<&LevelSelection::btnHouse>("btnHouse")
+        .field<&LevelSelection::btnDressup>("btnDressup")
+        .field<&LevelSelection::btnRobotFactory>("btnRobotFactory")
+        .field<&LevelSelection::btnCarsShowRoom>("btnCarsShowRoom")
+        .field<&LevelSelection::btnGroceryStore>("btnGroceryStore")
+        .field<&LevelSelection::btnRocketStation>("btnRocketStation")
+        .field<&LevelSelection::bg>("bg")
+        .method<&LevelSelection::moveCamera>("moveCamera")
+        .method<&LevelSelection::offColiders>("offColiders")
+        .method<&LevelSelection::onColiders>("onColiders");
+
+    r.add<levelSelectionDrag>("levelSelectionDrag");
+
+    r.add<DoorScripts>("DoorScripts")
+        .field<&DoorScripts::openDoor>("openDoor")
+        .field<&DoorScripts::closeDoor>("closeDoor")
+        .field<&DoorScripts::nextButton>("nextButton")
+        .field<&DoorScripts::nextSceneName>("nextSceneName")
+        .field<&DoorScripts::openingSound>("openingSound")
+        .field<&DoorScripts::closingSound>("closingSound")
+        .method<&DoorScripts::openTheDoor>("openTheDoor")
+        .method<&DoorScripts::lockTheDoor>("lockTheDoor")
+        .method<&DoorScripts::GoToNextScene>("GoToNextScene");
+
+    r.add<BackButtonScript>("BackButtonScript")
+        .field<&BackButtonScript::goToSceneName>("goToSceneName")
+        .method<&BackButtonScript::GoBack>("GoBack");
+}
+
+void resetShellClassWideState() {
+    LoadingScene::resetClassWideState();
+    ScreenFader::resetClassWideState();
+    SplashController::resetClassWideState();
+    MainScene::resetClassWideState();
+    LevelSelection::resetClassWideState();
+    RoomExit::resetClassWideState();
+}
+
+}  // namespace lantern
