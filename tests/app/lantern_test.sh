@@ -70,6 +70,15 @@ bad_scripts)
     expect_failure 'bad_line.txt: line 3: expected "move X Y [SECONDS]"' --script "$here/scripts/bad_line.txt"
     expect_failure 'ghost.txt: line 2: no object named "Ghost"' --script "$here/scripts/ghost.txt"
     ;;
+playroom)
+    # The playroom visit runs through the binary too, and ends as it should.
+    run --script "$here/scripts/playroom.txt" --dump "$work/p.json" >/dev/null
+    grep -qF '"path": "Main Camera/Character Shelf/Point 1/Girl"' "$work/p.json" ||
+        die "the girl is not back on the first point of the shelf"
+    grep -qF '"path": "Dog/Skeleton/Body/LeftArm_1/LeftArm_3/LeftHand/LeftHold/Cup"' "$work/p.json" ||
+        grep -qF '"path": "Dog/Skeleton/Body/RightArm_1/RightArm_3/RightHand/RightHold/Cup"' "$work/p.json" ||
+        die "the dog does not hold the cup"
+    ;;
 *)
     die "unknown case $case_name"
     ;;
