@@ -25,11 +25,22 @@ void AttacherObjects::checkSetup(engine::SetupCheck& check) const {
         check.field("ThreadTemplate", "names an object without a ThreadRenderer");
 }
 
+std::vector<AttacherObjects*> AttacherObjects::enabledUnder(const engine::Transform& root) {
+    std::vector<AttacherObjects*> out;
+    for (std::uint64_t id : enabled_)
+        if (auto* a = engine::Ref<AttacherObjects>::fromId(id).get();
+            a && a->isActiveAndEnabled() && a->transform().isChildOf(root))
+            out.push_back(a);
+    return out;
+}
+
 void AttacherObjects::onEnable() {
+    enabled_.push_back(id());
     makeThread();
 }
 
 void AttacherObjects::onDisable() {
+    std::erase(enabled_, id());
     dropThread();
 }
 

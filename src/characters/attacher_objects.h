@@ -12,7 +12,9 @@
 // with the attacher itself.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "characters/thread_renderer.h"
 #include "core/interactable.h"
@@ -39,6 +41,12 @@ class AttacherObjects : public Interactable {
 
     ThreadRenderer* thread() const { return threadUsing.get(); }
 
+    // The enabled attachers on active objects under `root` (its own included),
+    // found without walking the hierarchy: the shelf resets those inside it
+    // every time it closes.
+    static std::vector<AttacherObjects*> enabledUnder(const engine::Transform& root);
+    static void resetClassWideState() { enabled_.clear(); }
+
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
@@ -49,6 +57,9 @@ class AttacherObjects : public Interactable {
   private:
     void makeThread();
     void dropThread();
+
+    // Ids of the attachers enabled now.
+    static inline std::vector<std::uint64_t> enabled_;
 
     engine::Ref<ThreadRenderer> threadUsing;
     engine::Ref<engine::Transform> endPoint;

@@ -387,7 +387,7 @@ void CharacterBarController::ClosePanel() {
     stop = true;
     for (CharacterManager* c : charactersOnPoints())
         c->isAllowToDrag = false;
-    for (AttacherObjects* a : gameObject().getComponentsInChildren<AttacherObjects>(false))
+    for (AttacherObjects* a : AttacherObjects::enabledUnder(transform()))
         a->ResetAttacherObject();
     ScaleDownCharacter();
     engine::TweenManager& tweens = world().tweens();

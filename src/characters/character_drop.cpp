@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 #include "characters/character_bar_controller.h"
@@ -24,6 +25,8 @@
 #include "core/main_script.h"
 #include "platform/anim/tween_manager.h"
 #include "platform/physics/physics2d.h"
+#include "platform/render/skinned_sprite_mesh.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/world.h"
 
@@ -42,6 +45,22 @@ constexpr float kFall = 0.5f;
 constexpr float kGroundReach = 100;
 constexpr float kShelfHeight = -3.5f;  // a drag that began this low began on the shelf
 constexpr engine::Vec2 kDown{0, -1};
+
+// The renderers depth sorting moves (sprite renderers and skinned sprite
+// meshes, inactive ones included), by exact type: no other renderer derives
+// from those two.
+void collectSorted(const engine::GameObject& o, std::vector<engine::Renderer*>& out) {
+    if (o.destroyed())
+        return;
+    for (const auto& c : o.components()) {
+        const std::type_info& type = typeid(*c);
+        if (!c->destroyed() &&
+            (type == typeid(engine::SpriteRenderer) || type == typeid(engine::SkinnedSpriteMesh)))
+            out.push_back(static_cast<engine::Renderer*>(c.get()));
+    }
+    for (const engine::Transform* child : o.transform().children())
+        collectSorted(child->gameObject(), out);
+}
 
 int saturated(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
@@ -184,10 +203,26 @@ void CharacterManager::ChangeMySortingOrderAccordingToWorld() {
             engine::distance(other->transform().position(), here) > kNeighbourReach ||
             std::find(sorted.begin(), sorted.end(), other) != sorted.end())
             continue;
-        other->ChangeMySortingOrderAccordingToPlace(saturated(base + kNeighbourStep * k),
-                                                    "Default");
+        other->placeInDepth(saturated(base + kNeighbourStep * k), "Default");
         sorted.push_back(other);
         ++k;
+    }
+}
+
+void CharacterManager::placeInDepth(int lowest, const std::string& layer) {
+    static std::vector<engine::Renderer*> renderers;
+    renderers.clear();
+    collectSorted(gameObject(), renderers);
+    if (renderers.empty())
+        return;
+    int current = renderers.front()->sortingOrder;
+    for (const engine::Renderer* r : renderers)
+        current = std::min(current, r->sortingOrder);
+    const int shift = lowest - current;
+    for (engine::Renderer* r : renderers) {
+        if (r->sortingLayerName != layer)
+            r->sortingLayerName = layer;
+        r->sortingOrder += shift;
     }
 }
 

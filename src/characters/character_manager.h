@@ -78,6 +78,9 @@ class CharacterManager : public Interactable {
     void ResetMyCharacter();
     void restoreSortingBeforePickup();
     void handSorting(const char* mesh, int orderNumber);
+    // ChangeMySortingOrderAccordingToPlace in one walk of the hierarchy: the
+    // neighbour sorting moves many characters per drop.
+    void placeInDepth(int lowest, const std::string& layer);
     void enterScene();
 
     bool stopRecursion = false;

@@ -96,6 +96,7 @@ void registerCharacterTypes(engine::TypeRegistry& r) {
 void resetCharacterClassWideState() {
     CameraController::resetClassWideState();
     CharacterBarController::resetClassWideState();
+    AttacherObjects::resetClassWideState();
 }
 
 }  // namespace lantern
