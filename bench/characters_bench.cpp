@@ -1,9 +1,11 @@
 // The characters' work per frame at the playroom's scale and beyond: the
 // shelf's open and close with 12 characters on it (the frame of the press,
-// and a frame while it slides), and one character dropped on the floor among
-// 20 that stand close together (drop resolution and neighbour sorting).
+// and a frame while it slides), one character dropped on the floor among 20
+// that stand close together (drop resolution and neighbour sorting), and a
+// frame of the playroom while the cup or a character is dragged.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +16,15 @@
 #include "core/core_types.h"
 #include "core/item_mover.h"
 #include "core/main_script.h"
+#include "persistence/persistence_types.h"
 #include "platform/anim/tween_manager.h"
+#include "platform/app/app_services.h"
 #include "platform/io/engine_types.h"
+#include "platform/io/scene_manager.h"
 #include "platform/io/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/camera.h"
+#include "platform/render/render.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/world.h"
@@ -164,5 +170,57 @@ void BM_CharacterDropAmongTwentyNeighbours(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CharacterDropAmongTwentyNeighbours);
+
+// `character`: the girl, taken off the opened shelf (every part of her is
+// skinned again each frame as she moves); otherwise the cup.
+void BM_PlayroomFrameWhileDragging(benchmark::State& state) {
+    const bool character = state.range(0) != 0;
+    lantern::resetCoreClassWideState();
+    lantern::resetCharacterClassWideState();
+    lantern::resetPersistenceClassWideState();
+    TypeRegistry types;
+    registerEngineTypes(types);
+    lantern::registerCoreTypes(types);
+    lantern::registerCharacterTypes(types);
+    lantern::registerPersistenceTypes(types);
+    World world;
+    world.setTypeRegistry(&types);
+    const auto data = std::filesystem::temp_directory_path() / "lantern-bench-playroom";
+    world.app().setDataDirectory(data);
+    world.scenes().setContentDirectory(LANTERN_CONTENT_DIR);
+    if (!world.scenes().loadNow("Playground").empty()) {
+        state.SkipWithError("cannot load Playground");
+        return;
+    }
+    auto frame = [&](std::vector<Touch> touches = {}) {
+        FrameInput f;
+        f.touches = std::move(touches);
+        world.step(f);
+    };
+    for (int i = 0; i < 80; ++i)
+        frame();
+    if (character) {
+        CharacterBarController::instance->OpenPanel();
+        for (int i = 0; i < 60; ++i)
+            frame();
+    }
+    GameObject* held = world.find(character ? "Girl" : "Cup");
+    const Vec3 grip = held->getComponent<Collider2D>()->bounds().center;
+    const Vec2 start = world.render().worldToScreen(grip);
+    frame({{0, TouchPhase::Began, start}});
+    if (lantern::ItemMover::selectedItem.get() != held) {
+        state.SkipWithError("nothing picked up");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        const float d = static_cast<float>(n++ % 120) * 2;
+        frame({{0, TouchPhase::Moved, {start.x + d, start.y + d}}});
+        if ((n & 1023) == 0)
+            world.events().clear();
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_PlayroomFrameWhileDragging)->ArgName("character")->Arg(0)->Arg(1);
 
 }  // namespace
