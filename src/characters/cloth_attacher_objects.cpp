@@ -1,7 +1,6 @@
 #include "characters/cloth_attacher_objects.h"
 
 #include "characters/character_manager.h"
-#include "core/animation_calls.h"
 #include "platform/physics/physics2d.h"
 #include "platform/scene/world.h"
 
@@ -47,7 +46,7 @@ void ClothAttacherObjects::InteractedWith() {
                 onGround = true;
             continue;
         }
-        if (tryArea(*c, *area, false))
+        if (tryArea(*c, *area, false, {.unfold = true}))
             return;
     }
     if (onGround) {
@@ -62,7 +61,7 @@ void ClothAttacherObjects::InteractedWith() {
     }
     for (const engine::RaycastHit2D& hit : physics.raycastAll(here, kDown)) {
         if (PlacingObjectData* area = areaCandidate(*hit.collider)) {
-            if (tryArea(*hit.collider, *area, true))
+            if (tryArea(*hit.collider, *area, true, {.unfold = true}))
                 return;
         } else if (hit.collider->gameObject().compareTag("Ground")) {
             showFolded();
@@ -74,47 +73,12 @@ void ClothAttacherObjects::InteractedWith() {
     ResetMe();
 }
 
-bool ClothAttacherObjects::tryArea(engine::Collider2D& c, PlacingObjectData& area, bool ray) {
-    for (int j = listedEntry(c, 0); j >= 0; j = listedEntry(c, std::size_t(j) + 1)) {
-        world().log(ray ? "We raycasted and get an area with points or nor.."
-                        : "Object is dragged inside an area");
-        if (area.arrayOfPoints.empty()) {
-            if (ray)
-                slideOntoArea(area, c);
-            else
-                attachToArea(area);
-            return true;
-        }
-        const int k = FindNearestAvailableChildPointInArea(j);
-        if (k == -1)
-            continue;
-        if (ray) {
-            world().log(area.gameObject().name());
-        } else {
-            PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType,
-                                        area.myAudioSource.get());
-        }
-        hangAtPoint(area, k);
-        showUnfolded();
-        if (!ray)
-            consumeAndAnimate(area);
-        else if (area.clipToPlay)
-            playAnimatorState(gameObject(), area.clipToPlay->name);
-        return true;
-    }
-    return false;
-}
-
 void ClothAttacherObjects::GoToGround() {
     engine::Transform* ground = nearestGroundObject();
     if (!ground)
         return;
     refitCollider();
     slideToGround(*ground);
-}
-
-void ClothAttacherObjects::DetectNearestGround(bool onGround) {
-    settleOnGroundBelow(onGround);
 }
 
 }  // namespace lantern

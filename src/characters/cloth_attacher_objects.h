@@ -27,8 +27,9 @@ class ClothAttacherObjects : public ClothItem {
     }
 
   private:
-    void DetectNearestGround(bool onGround);
-    bool tryArea(engine::Collider2D& c, PlacingObjectData& area, bool ray);
+    // As the base's: stand where it lies when on ground, else fall to the
+    // nearest ground strip below; its start when none is within reach.
+    void DetectNearestGround(bool onGround) { Interactable::DetectNearestGround(onGround); }
 };
 
 }  // namespace lantern

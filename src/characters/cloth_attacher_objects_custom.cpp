@@ -1,7 +1,6 @@
 #include "characters/cloth_attacher_objects_custom.h"
 
 #include "characters/character_manager.h"
-#include "core/animation_calls.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/world.h"
@@ -49,12 +48,12 @@ void ClothAttacherObjectsCustom::InteractedWith() {
             }
             continue;
         }
-        if (tryArea(*c, *area, false))
+        if (tryArea(*c, *area, false, {.tellArea = true}))
             return;
     }
     for (const engine::RaycastHit2D& hit : physics.raycastAll(here, kDown)) {
         if (PlacingObjectData* area = areaCandidate(*hit.collider)) {
-            if (tryArea(*hit.collider, *area, true))
+            if (tryArea(*hit.collider, *area, true, {.tellArea = true}))
                 return;
         } else if (hit.collider->gameObject().compareTag("Ground")) {
             GoToGround();
@@ -64,42 +63,6 @@ void ClothAttacherObjectsCustom::InteractedWith() {
     // Nothing at all: it stays where it was dropped, drawn as it was before
     // it was picked up rather than above everything.
     restoreSortingBeforePickup();
-}
-
-bool ClothAttacherObjectsCustom::tryArea(engine::Collider2D& c, PlacingObjectData& area, bool ray) {
-    for (int j = listedEntry(c, 0); j >= 0; j = listedEntry(c, std::size_t(j) + 1)) {
-        world().log(ray ? "We raycasted and get an area with points or nor.."
-                        : "Object is dragged inside an area");
-        if (area.arrayOfPoints.empty()) {
-            if (ray)
-                slideOntoArea(area, c);
-            else
-                attachToArea(area);
-            return true;
-        }
-        const int k = FindNearestAvailableChildPointInArea(j);
-        if (k == -1)
-            continue;
-        if (ray)
-            world().log(area.gameObject().name());
-        else
-            PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType,
-                                        area.myAudioSource.get());
-        engine::Ref<PlacingObjectData> areaRef(area);
-        engine::Ref<engine::Transform> pointRef(*area.arrayOfPoints[std::size_t(k)].get());
-        hangAtPoint(area, k, [areaRef, pointRef] {
-            PlacingObjectData* a = areaRef.get();
-            engine::Transform* p = pointRef.get();
-            if (a && p)
-                a->PlayObjectPlacedEvent(p);
-        });
-        if (!ray)
-            consumeAndAnimate(area);
-        else if (area.clipToPlay)
-            playAnimatorState(gameObject(), area.clipToPlay->name);
-        return true;
-    }
-    return false;
 }
 
 void ClothAttacherObjectsCustom::GoToGround() {

@@ -23,9 +23,6 @@ class ClothAttacherObjectsCustom : public ClothItem {
     const std::vector<std::shared_ptr<const engine::Sprite>>& unfoldedLooks() const override {
         return arrayOfunFoldedTextures;
     }
-
-  private:
-    bool tryArea(engine::Collider2D& c, PlacingObjectData& area, bool ray);
 };
 
 }  // namespace lantern

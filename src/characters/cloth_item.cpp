@@ -16,9 +16,6 @@ namespace {
 constexpr float kGlide = 0.25f;
 constexpr float kFall = 0.5f;
 constexpr float kRegrow = 1;
-constexpr float kGroundSearch = 0.1f;
-constexpr float kGroundReach = 100;
-constexpr engine::Vec2 kDown{0, -1};
 }  // namespace
 
 void noteOutfitChanged(engine::GameObject& object) {
@@ -127,15 +124,55 @@ bool ClothItem::dress(CharacterManager& character) {
     return true;
 }
 
-void ClothItem::hangAtPoint(PlacingObjectData& area, int k, std::function<void()> arrived) {
+bool ClothItem::tryArea(engine::Collider2D& c, PlacingObjectData& area, bool ray, Hanging how) {
+    for (int j = listedEntry(c, 0); j >= 0; j = listedEntry(c, std::size_t(j) + 1)) {
+        world().log(ray ? "We raycasted and get an area with points or nor.."
+                        : "Object is dragged inside an area");
+        if (area.arrayOfPoints.empty()) {
+            attachToArea(area);
+            if (ray) {
+                engine::Transform& t = transform();
+                world().tweens().move(t, {t.position().x, c.transform().position().y, 0}, kFall);
+            }
+            return true;
+        }
+        const int k = FindNearestAvailableChildPointInArea(j);
+        if (k == -1)
+            continue;
+        if (ray)
+            world().log(area.gameObject().name());
+        else
+            PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType,
+                                        area.myAudioSource.get());
+        hangAtPoint(area, k, how.tellArea);
+        if (how.unfold)
+            showUnfolded();
+        if (!ray)
+            consumeAndAnimate(area);
+        else if (area.clipToPlay)
+            playAnimatorState(gameObject(), area.clipToPlay->name);
+        return true;
+    }
+    return false;
+}
+
+void ClothItem::hangAtPoint(PlacingObjectData& area, int k, bool tellArea) {
     engine::Transform& t = transform();
     engine::Transform& point = *area.arrayOfPoints[std::size_t(k)].get();
     t.setParent(&point, true);
     t.setLocalScale(originalScale);
     ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
     auto glide = world().tweens().move(t, point.position(), kGlide);
-    if (arrived)
-        glide.setOnComplete(std::move(arrived));
+    if (!tellArea)
+        return;
+    engine::Ref<PlacingObjectData> areaRef(area);
+    engine::Ref<engine::Transform> pointRef(point);
+    glide.setOnComplete([areaRef, pointRef] {
+        PlacingObjectData* a = areaRef.get();
+        engine::Transform* p = pointRef.get();
+        if (a && p)
+            a->PlayObjectPlacedEvent(p);
+    });
 }
 
 void ClothItem::consumeAndAnimate(PlacingObjectData& area) {
@@ -168,12 +205,6 @@ void ClothItem::attachToArea(PlacingObjectData& area) {
     ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
 }
 
-void ClothItem::slideOntoArea(PlacingObjectData& area, const engine::Collider2D& hit) {
-    attachToArea(area);
-    engine::Transform& t = transform();
-    world().tweens().move(t, {t.position().x, hit.transform().position().y, 0}, kFall);
-}
-
 engine::Transform* ClothItem::nearestGroundObject() {
     const engine::Vec3 here = transform().position();
     engine::Transform* best = nullptr;
@@ -198,35 +229,6 @@ void ClothItem::slideToGround(const engine::Transform& ground) {
         if (ClothItem* s = self.get())
             s->ChangeMySortingOrderAccordingToWorld();
     });
-}
-
-void ClothItem::settleOnGroundBelow(bool onGround) {
-    engine::Physics2D& physics = world().physics();
-    const engine::Vec3 here = transform().position();
-    if (onGround)
-        for (engine::Collider2D* c : physics.overlapCircleAll(here.xy(), kGroundSearch))
-            if (isGround(*c)) {
-                ChangeMySortingOrderAccordingToWorld();
-                return;
-            }
-    float best = kGroundReach;
-    const engine::Transform* ground = nullptr;
-    for (const engine::RaycastHit2D& hit : physics.raycastAll(here.xy(), kDown)) {
-        if (!isGround(*hit.collider))
-            continue;
-        const float d = engine::distance(hit.collider->transform().position(), here);
-        if (d < best) {
-            best = d;
-            ground = &hit.collider->transform();
-        }
-    }
-    if (!ground) {
-        world().log(world().pathOf(gameObject()) +
-                    ": no ground within 100 units below; back to its start");
-        ResetMe();
-        return;
-    }
-    slideToGround(*ground);
 }
 
 }  // namespace lantern

@@ -7,7 +7,6 @@
 // dress (the characters' arrayOfDress).
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,21 +51,19 @@ class ClothItem : public Interactable {
     // character's former one (and the caller shows it folded). False, with a
     // log line, when the character has no such outfit.
     bool dress(CharacterManager& character);
-    // Parents to the point, takes the start scale and the area's order, and
-    // glides there in 0.25 s; `arrived` runs when the glide ends.
-    void hangAtPoint(PlacingObjectData& area, int k, std::function<void()> arrived = {});
-    // The area's consuming and clip rules for an item hung by the overlap.
-    void consumeAndAnimate(PlacingObjectData& area);
-    // Parents to an area without points and takes its order.
-    void attachToArea(PlacingObjectData& area);
-    // The slide of a ray hit onto an area without points.
-    void slideOntoArea(PlacingObjectData& area, const engine::Collider2D& hit);
+    // How the two kinds hang at a point.
+    struct Hanging {
+        bool unfold = false;    // show the unfolded look
+        bool tellArea = false;  // the area raises its placed event on arrival
+    };
+    // Every listed entry of `c` in turn: an area without points takes the
+    // item as it is (by the overlap) or as it slides down to it (by the ray);
+    // an area with a free point has it hung there. False when no entry took it.
+    bool tryArea(engine::Collider2D& c, PlacingObjectData& area, bool ray, Hanging how);
     // The nearest object tagged "Ground" in the scene, or nullptr (logged,
     // and the item goes back to its start).
     engine::Transform* nearestGroundObject();
     void slideToGround(const engine::Transform& ground);
-    // From the drop's own ground search (Part of the plain item).
-    void settleOnGroundBelow(bool onGround);
     void restoreSortingBeforePickup();
     // Index of the listed area entry that is `c`, from `from`, or -1.
     int listedEntry(const engine::Collider2D& c, std::size_t from) const;
@@ -74,6 +71,9 @@ class ClothItem : public Interactable {
     engine::Ref<engine::SpriteRenderer> mySpriteRenderer;
 
   private:
+    void hangAtPoint(PlacingObjectData& area, int k, bool tellArea);
+    void consumeAndAnimate(PlacingObjectData& area);
+    void attachToArea(PlacingObjectData& area);
     void show(const std::vector<std::shared_ptr<const engine::Sprite>>& looks);
     bool heldFromKnown_ = false;
     std::string heldFromLayer_;
