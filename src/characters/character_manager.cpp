@@ -76,8 +76,8 @@ void CharacterManager::start() {
 
 void CharacterManager::update() {
     // A character found off the shelf while its flags say it stands there
-    // (a room put back from its save file restores places, not hands) takes
-    // its in-scene state.
+    // (a room put back from its save file restores places, not hands or
+    // body parts) takes its in-scene state.
     if (!isInCharacterBar || ItemMover::selectedItem.get() == &gameObject() || standsOnShelf())
         return;
     enterScene();
@@ -87,6 +87,12 @@ void CharacterManager::enterScene() {
     isInCharacterBar = false;
     setHandsShown(true);
     setOwnAreaEnabled(true);
+    // The shelf switched off the colliders of its characters' body parts; a
+    // drop into the room switches them on again, and so does coming back here.
+    for (auto& part : arrayOfBodyParts)
+        if (PlacingObjectData* area = part.get())
+            if (engine::Collider2D* c = area->myCollider2D.get())
+                c->setEnabled(true);
 }
 
 void CharacterManager::checkSetup(engine::SetupCheck& check) const {

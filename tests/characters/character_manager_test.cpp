@@ -79,8 +79,12 @@ TEST_F(CharacterManagerTest, ACharacterFoundOffTheShelfTakesItsInSceneState) {
     // As a room comes back from its save: places are restored, hands are not.
     buildShelf();
     CharacterManager& kid = shelved("Kid", 1);
+    auto& handsArea = object("Hands", pos(kid.gameObject()), &kid.gameObject().transform());
+    auto& handsBox = box(handsArea, {1, 0.5f});
+    addConfigured<PlacingObjectData>(handsArea, [](PlacingObjectData&) {});
     frame();
     EXPECT_TRUE(kid.isInCharacterBar);
+    EXPECT_FALSE(handsBox.enabled()) << "the shelf switched its body parts off";
     kid.setHandsShown(false);
     frames(2);
     EXPECT_TRUE(kid.isInCharacterBar) << "on its point it stays as it is";
@@ -89,6 +93,7 @@ TEST_F(CharacterManagerTest, ACharacterFoundOffTheShelfTakesItsInSceneState) {
     EXPECT_FALSE(kid.isInCharacterBar);
     EXPECT_TRUE(kid.hand(0)->gameObject().activeSelf());
     EXPECT_TRUE(kid.hand(1)->gameObject().activeSelf());
+    EXPECT_TRUE(handsBox.enabled());
 }
 
 }  // namespace
