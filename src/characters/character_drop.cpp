@@ -218,11 +218,12 @@ void CharacterManager::placeInDepth(int lowest, const std::string& layer) {
     int current = renderers.front()->sortingOrder;
     for (const engine::Renderer* r : renderers)
         current = std::min(current, r->sortingOrder);
-    const int shift = lowest - current;
+    // Saturating: a character thrown far off the room still gets defined orders.
+    const std::int64_t shift = std::int64_t{lowest} - current;
     for (engine::Renderer* r : renderers) {
         if (r->sortingLayerName != layer)
             r->sortingLayerName = layer;
-        r->sortingOrder += shift;
+        r->sortingOrder = saturated(r->sortingOrder + shift);
     }
 }
 

@@ -1,5 +1,9 @@
 #include "characters/character_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "characters/character_bar_controller.h"
 #include "core/item_mover.h"
 #include "platform/anim/animator.h"
@@ -218,8 +222,10 @@ void CharacterManager::handSorting(const char* mesh, int orderNumber) {
                     "\" under \"SpriteMeshes\" to sort");
         return;
     }
-    renderer->sortingOrder =
-        orderNumber == 1 ? GetHighestSortingOrder() + 1 : GetLowesetSortingOrder() - 1;
+    const std::int64_t order = orderNumber == 1 ? std::int64_t{GetHighestSortingOrder()} + 1
+                                                : std::int64_t{GetLowesetSortingOrder()} - 1;
+    renderer->sortingOrder = static_cast<int>(std::clamp<std::int64_t>(
+        order, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // --- pickup ----------------------------------------------------------------------

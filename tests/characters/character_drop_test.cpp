@@ -6,6 +6,8 @@
 #include "characters/character_fixture.h"
 #include "core/height_order.h"
 
+#include <limits>
+
 namespace lantern::testing {
 namespace {
 
@@ -104,6 +106,15 @@ TEST_F(CharacterDropTest, WhileAnItemsAnimationPlaysOnItACharacterDoesNotSitItFa
     EXPECT_EQ(kid.gameObject().transform().parent(), seat.arrayOfPoints[0].get());
     EXPECT_EQ(kid.gameObject().getComponent<engine::Animator>()->currentState(), "Sit");
     EXPECT_EQ(lowest(kid), 300);
+}
+
+TEST_F(CharacterDropTest, ACharacterFarOffTheRoomStillGetsDefinedOrders) {
+    CharacterManager& kid = character("Kid", {0, -1e7f, 0});
+    frame();
+    kid.ChangeMySortingOrderAccordingToWorld();
+    EXPECT_EQ(lowest(kid), std::numeric_limits<int>::max());
+    kid.ChangeRightHandSorting(1);  // one above the highest, at most the largest order
+    EXPECT_EQ(kid.GetHighestSortingOrder(), std::numeric_limits<int>::max());
 }
 
 struct ResetCase {
