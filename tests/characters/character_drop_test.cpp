@@ -109,12 +109,15 @@ TEST_F(CharacterDropTest, WhileAnItemsAnimationPlaysOnItACharacterDoesNotSitItFa
 }
 
 TEST_F(CharacterDropTest, ACharacterFarOffTheRoomStillGetsDefinedOrders) {
-    CharacterManager& kid = character("Kid", {0, -1e7f, 0});
+    CharacterManager& kid = character("Kid", {0, 0, 0});
     frame();
+    MainScript::maxHeightFromCenter = 6e5f;  // a room so tall that the order passes any int
     kid.ChangeMySortingOrderAccordingToWorld();
-    EXPECT_EQ(lowest(kid), std::numeric_limits<int>::max());
+    constexpr int kTop = std::numeric_limits<int>::max();
+    for (auto* m : kid.gameObject().getComponentsInChildren<engine::SkinnedSpriteMesh>(true))
+        EXPECT_EQ(m->sortingOrder, kTop);
     kid.ChangeRightHandSorting(1);  // one above the highest, at most the largest order
-    EXPECT_EQ(kid.GetHighestSortingOrder(), std::numeric_limits<int>::max());
+    EXPECT_EQ(kid.GetHighestSortingOrder(), kTop);
 }
 
 struct ResetCase {
