@@ -214,8 +214,8 @@ void BM_DropFromAboveArea(benchmark::State& state) {
 BENCHMARK(BM_DropFromAboveArea);
 
 // A whole frame with a prop under the moving finger, in a room loaded from
-// the content folder. The playground's props get the interaction components
-// here (the scene itself is an engine showcase); the kitchen has its own.
+// the content folder; `addInteraction` gives a bare room's props the
+// interaction components. (The playroom's frame is in bench_characters.)
 void dragFrames(benchmark::State& state, const std::string& scene, bool addInteraction,
                 bool drawList = false) {
     Room room;
@@ -265,11 +265,6 @@ void dragFrames(benchmark::State& state, const std::string& scene, bool addInter
     state.counters["dragged"] =
         static_cast<double>(engine::distance(held->gameObject().transform().position(), grip));
 }
-
-void BM_PlaygroundFrameWhileDragging(benchmark::State& state) {
-    dragFrames(state, "Playground", true);
-}
-BENCHMARK(BM_PlaygroundFrameWhileDragging);
 
 void BM_KitchenFrameWhileDragging(benchmark::State& state) {
     dragFrames(state, "Kitchen", false);

@@ -8,7 +8,10 @@ class TypeRegistry;
 
 namespace lantern {
 
-// "CameraController".
+// "CameraController", "CharacterManager", "CharacterBarController",
+// "ClothAttacherObjects", "ClothAttacherObjectsCustom", "AttacherObjects",
+// "ThreadRenderer", "SavedOutfit". Call after registerCoreTypes: the props
+// among them take over Interactable's fields and operations.
 void registerCharacterTypes(engine::TypeRegistry& types);
 
 // See resetCoreClassWideState; call both.

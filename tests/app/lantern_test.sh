@@ -37,7 +37,9 @@ dump)
         die "--scene 1.MainScene is not scene 0"
     ;;
 deterministic)
+    # Each run starts from a fresh data folder, as the first visit of a new player.
     run --scene Playground --script "$here/scripts/play.txt" --dump "$work/a.json" >/dev/null
+    rm -rf "$work/data"
     run --scene Playground --script "$here/scripts/play.txt" --dump "$work/b.json" >/dev/null
     cmp "$work/a.json" "$work/b.json" || die "two runs of one script differ"
     grep -qF '"frame": 53,' "$work/a.json" || die "the script's length is not 53 frames"
@@ -79,13 +81,22 @@ town_flow)
     grep -qF "the game quit" "$work/out" || die "the walk did not end with the game quitting: $(cat "$work/out")"
     loads=$(grep -A1 '"kind": "scene.load"' "$work/town.json" | grep '"text"' | sed 's/.*"text": "\(.*\)"/\1/' | tr '\n' ' ')
     expected="1.MainScene LoadingSplash 2.SelectionScene LivingRoom Kitchen LivingRoom DiningRoom LivingRoom \
-Garden LivingRoom Bathroom Bedroom Bathroom LivingRoom 2.SelectionScene DressUp 2.SelectionScene \
+Playground LivingRoom Garden LivingRoom Bathroom Bedroom Bathroom LivingRoom 2.SelectionScene DressUp 2.SelectionScene \
 RobotFactory 2.SelectionScene CarShowroom 2.SelectionScene GroceryStore 2.SelectionScene RocketStation \
 2.SelectionScene 1.MainScene "
     [[ $loads == "$expected" ]] || die "scenes in this order: $loads"
-    for room in LivingRoom Kitchen DiningRoom Garden Bathroom Bedroom DressUp; do
+    for room in LivingRoom Kitchen DiningRoom Playground Garden Bathroom Bedroom DressUp; do
         [[ -f $work/data/$room.dat ]] || die "no save file for $room"
     done
+    ;;
+playroom)
+    # The playroom visit runs through the binary too, and ends as it should.
+    run --scene Playground --script "$here/scripts/playroom.txt" --dump "$work/p.json" >/dev/null
+    grep -qF '"path": "Main Camera/Character Shelf/Point 1/Girl"' "$work/p.json" ||
+        die "the girl is not back on the first point of the shelf"
+    grep -qF '"path": "Dog/Skeleton/Body/LeftArm_1/LeftArm_3/LeftHand/LeftHold/Cup"' "$work/p.json" ||
+        grep -qF '"path": "Dog/Skeleton/Body/RightArm_1/RightArm_3/RightHand/RightHold/Cup"' "$work/p.json" ||
+        die "the dog does not hold the cup"
     ;;
 *)
     die "unknown case $case_name"

@@ -93,14 +93,14 @@ TEST_F(TownFlowTest, AChildWalksTheWholeTown) {
     const std::vector<std::string> expected = {
         "1.MainScene",      "LoadingSplash", "2.SelectionScene", "LivingRoom",
         "Kitchen",          "LivingRoom",    "DiningRoom",       "LivingRoom",
-        "Garden",           "LivingRoom",    "Bathroom",         "Bedroom",
-        "Bathroom",         "LivingRoom",    "2.SelectionScene", "DressUp",
-        "2.SelectionScene", "RobotFactory",  "2.SelectionScene", "CarShowroom",
-        "2.SelectionScene", "GroceryStore",  "2.SelectionScene", "RocketStation",
-        "2.SelectionScene", "1.MainScene"};
+        "Playground",       "LivingRoom",    "Garden",           "LivingRoom",
+        "Bathroom",         "Bedroom",       "Bathroom",         "LivingRoom",
+        "2.SelectionScene", "DressUp",       "2.SelectionScene", "RobotFactory",
+        "2.SelectionScene", "CarShowroom",   "2.SelectionScene", "GroceryStore",
+        "2.SelectionScene", "RocketStation", "2.SelectionScene", "1.MainScene"};
     EXPECT_THAT(visited, ElementsAreArray(expected));
-    // The living room four times, the bathroom once.
-    EXPECT_EQ(restored, 5);
+    // The living room five times, the bathroom once.
+    EXPECT_EQ(restored, 6);
     // The ball was carried by its middle, 0.4 above where it stands.
     EXPECT_TRUE(near(savedProps["LivingRoom"]["Ball"], {-1, -4.4f, 0}))
         << savedProps["LivingRoom"]["Ball"].x << ", " << savedProps["LivingRoom"]["Ball"].y;

@@ -6,6 +6,7 @@
 #include "platform/anim/animation_clip.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/base/quoting.h"
+#include "platform/io/rig_reader.h"
 #include "platform/io/type_registry.h"
 #include "platform/render/sprite.h"
 
@@ -456,25 +457,49 @@ bool isContentRelativePath(std::string_view path, std::string* whyNot) {
     return true;
 }
 
-LoadErrors loadAssetText(std::string_view text, const std::string& file, AssetDatabase& db) {
+namespace {
+
+// Rigs are drawn over sprites, so they are read once every other asset of
+// the text (or of the whole folder) is in.
+enum class Pass { All, AllButRigs, OnlyRigs };
+
+LoadErrors loadAssetPass(std::string_view text, const std::string& file, AssetDatabase& db,
+                         Pass pass) {
     Json doc;
     LoadErrors errors = parseJsonText(text, file, doc);
     if (!errors.empty())
-        return errors;
+        return pass == Pass::OnlyRigs ? LoadErrors{} : errors;
     if (!doc.is_object())
-        return {file + ": expected an object with \"sprites\", \"clips\" or \"animations\""};
+        return pass == Pass::OnlyRigs
+                   ? LoadErrors{}
+                   : LoadErrors{file + ": expected an object with \"sprites\", \"clips\", " +
+                                "\"animations\" or \"rigs\""};
+    const bool others = pass != Pass::OnlyRigs, rigs = pass != Pass::AllButRigs;
     for (auto& [key, section] : doc.items()) {
-        if (key == "sprites")
-            readSection<Sprite>(section, file, "sprites", db, errors, readSprite);
-        else if (key == "clips")
-            readSection<AudioClip>(section, file, "clips", db, errors, readClip);
-        else if (key == "animations")
-            readSection<AnimationClip>(section, file, "animations", db, errors, readAnimation);
-        else
+        if (key == "sprites") {
+            if (others)
+                readSection<Sprite>(section, file, "sprites", db, errors, readSprite);
+        } else if (key == "clips") {
+            if (others)
+                readSection<AudioClip>(section, file, "clips", db, errors, readClip);
+        } else if (key == "animations") {
+            if (others)
+                readSection<AnimationClip>(section, file, "animations", db, errors, readAnimation);
+        } else if (key != "rigs" && others) {
             errors.push_back(file + ": unknown key " + inQuotes(key) +
-                             " (expected sprites, clips, animations)");
+                             " (expected sprites, clips, animations, rigs)");
+        }
     }
+    if (rigs)
+        if (auto r = doc.find("rigs"); r != doc.end())
+            readRigSection(*r, file, db, errors);
     return errors;
+}
+
+}  // namespace
+
+LoadErrors loadAssetText(std::string_view text, const std::string& file, AssetDatabase& db) {
+    return loadAssetPass(text, file, db, Pass::All);
 }
 
 LoadErrors loadAssetDirectory(const std::filesystem::path& dir, AssetDatabase& db) {
@@ -489,6 +514,7 @@ LoadErrors loadAssetDirectory(const std::filesystem::path& dir, AssetDatabase& d
     std::sort(files.begin(), files.end());
     LoadErrors errors;
     const std::string folder = dir.filename().string();
+    std::vector<std::pair<std::string, std::string>> texts;  // name, text
     for (auto& path : files) {
         const std::string name = folder + "/" + path.filename().string();
         std::string text, why;
@@ -496,9 +522,12 @@ LoadErrors loadAssetDirectory(const std::filesystem::path& dir, AssetDatabase& d
             errors.push_back(name + ": " + why);
             continue;
         }
-        for (auto& e : loadAssetText(text, name, db))
-            errors.push_back(std::move(e));
+        texts.emplace_back(name, std::move(text));
     }
+    for (Pass pass : {Pass::AllButRigs, Pass::OnlyRigs})
+        for (auto& [name, text] : texts)
+            for (auto& e : loadAssetPass(text, name, db, pass))
+                errors.push_back(std::move(e));
     return errors;
 }
 

@@ -1,5 +1,6 @@
-// Asset files: sprite looks, sound recipes and animation clips as JSON data
-// (content/assets/*.json; format in docs/scene-format.md).
+// Asset files: sprite looks, sound recipes, animation clips and rigs as JSON
+// data (content/assets/*.json; format in docs/scene-format.md). Rigs are read
+// after every other asset of the folder, whatever file they are in.
 //
 // Each asset is checked whole: one with an error is left out (scenes naming
 // it then fail to load with "no sprite named ..."), the others load. Errors

@@ -8,6 +8,7 @@
 
 #include "platform/base/quoting.h"
 #include "platform/io/asset.h"
+#include "platform/render/rig.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/setup_check.h"
 #include "platform/scene/world.h"
@@ -281,6 +282,11 @@ class Parser {
                 transform(value, path, desc);
             } else if (key == "components") {
                 components(value, path, desc);
+            } else if (key == "rig") {
+                if (value.is_string() && !value.get_ref<const std::string&>().empty())
+                    desc.rig = value.get_ref<const std::string&>();
+                else
+                    error(at(path), "\"rig\" must be a rig name, got " + describeJson(value));
             } else if (key == "children") {
                 if (value.is_array())
                     objects(value, path, desc.children);
@@ -412,6 +418,7 @@ class Builder {
         world_.setBatchActivation(true);
         for (auto& root : scene_.roots)
             roots_.push_back(create(root, nullptr, root.name).id());
+        out.errors = std::move(rigErrors_);
         setFields(out.errors);
         if (out.errors.empty())
             checkSetups(out.errors);
@@ -449,6 +456,13 @@ class Builder {
         }
         o.setActive(s.active);
         made_.push_back(std::move(made));
+        if (!s.rig.empty()) {
+            if (const Rig* rig = assets_.get<Rig>(s.rig).get())
+                buildRig(world_, *rig, o);
+            else if (rigErrors_.size() < kMaxErrors)
+                rigErrors_.push_back(scene_.file + ": object " + inQuotes(path) + ": rig " +
+                                     inQuotes(s.rig) + ": no rig named " + inQuotes(s.rig));
+        }
         for (auto& child : s.children)
             create(child, &o.transform(), path + "/" + child.name);
         return o;
@@ -560,6 +574,7 @@ class Builder {
     const AssetDatabase& assets_;
     std::vector<std::uint64_t> roots_;
     std::vector<Made> made_;
+    LoadErrors rigErrors_;
     std::string note_;
 };
 

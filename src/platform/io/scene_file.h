@@ -45,6 +45,9 @@ struct SceneObjectDescription {
     Vec3 rotation;  // Euler degrees
     Vec3 scale{1, 1, 1};
     std::vector<ComponentDescription> components;
+    // A rig asset whose bones and meshes are built under the object, before
+    // its own children (render/rig.h); empty for none.
+    std::string rig;
     std::vector<SceneObjectDescription> children;
 };
 

@@ -215,7 +215,9 @@ void registerRenderTypes(TypeRegistry& r) {
         .field<&SkinnedSpriteMesh::sprite>("sprite")
         .field<&SkinnedSpriteMesh::color>("color")
         .field<&SkinnedSpriteMesh::sortingLayerName>("sortingLayerName")
-        .field<&SkinnedSpriteMesh::sortingOrder>("sortingOrder");
+        .field<&SkinnedSpriteMesh::sortingOrder>("sortingOrder")
+        .field<&SkinnedSpriteMesh::mesh>("mesh")
+        .field<&SkinnedSpriteMesh::bones>("bones");
     r.add<LineRenderer>("LineRenderer")
         .field<&LineRenderer::positions>("positions")
         .field<&LineRenderer::startWidth>("startWidth")

@@ -149,6 +149,34 @@ void WorldPainter::drawSprite(const View& v, const Transform& t,
         }
 }
 
+void WorldPainter::drawMesh(const View& v, const SkinnedSpriteMesh& m) {
+    if (!m.sprite)
+        return;
+    const SpriteMesh& geo = m.geometry();
+    const std::vector<Vec2>& points = m.deformedVertices();
+    const SDL_Color tint = toSdlColor(m.color);
+    if (geo.triangles.empty() || tint.a == 0)
+        return;
+    // Picture density from the object's scale, as for a sprite renderer; the
+    // deformation bends the picture, it rarely stretches it.
+    const Vec3 scale = m.transform().lossyScale();
+    const float density = v.worldPixelsPerUnit * std::max(std::abs(scale.x), std::abs(scale.y));
+    SpriteTexture* tex = sprites_->get(m.sprite, density);
+    if (!tex || !tex->texture)
+        return;
+    std::vector<SDL_Vertex> verts(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const SDL_FPoint p = v.worldToOutput({points[i].x, points[i].y, 0});
+        if (!drawablePoint(p))
+            return;
+        verts[i] = {p, tint, {geo.uvs[i].x, 1 - geo.uvs[i].y}};
+    }
+    SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex->texture, 255);
+    SDL_RenderGeometry(renderer_, tex->texture, verts.data(), static_cast<int>(verts.size()),
+                       geo.triangles.data(), static_cast<int>(geo.triangles.size()));
+}
+
 void WorldPainter::drawLine(const View& v, const LineRenderer& line) {
     const std::vector<Vec3> pts = line.worldPositions();
     if (pts.size() < 2)
@@ -348,8 +376,7 @@ void WorldPainter::paint(World& world, const std::vector<OverlayCommand>* overla
                 break;
             case DrawKind::SkinnedMesh:
                 if (const auto* m = dynamic_cast<const SkinnedSpriteMesh*>(item.component))
-                    drawSprite(v, m->transform(), m->sprite, m->sprite ? m->sprite->size : Vec2{},
-                               false, false, m->color);
+                    drawMesh(v, *m);
                 break;
             case DrawKind::Line:
                 if (const auto* l = dynamic_cast<const LineRenderer*>(item.component))

@@ -22,6 +22,7 @@ class World;
 class Transform;
 class LineRenderer;
 class ParticleSystem;
+class SkinnedSpriteMesh;
 }  // namespace engine
 
 namespace engine::sdl {
@@ -57,6 +58,7 @@ class WorldPainter {
     struct View;
     void drawSprite(const View& v, const Transform& t, const std::shared_ptr<const Sprite>& sprite,
                     Vec2 drawnSize, bool sliced, bool flipX, Color tint);
+    void drawMesh(const View& v, const SkinnedSpriteMesh& mesh);
     void drawLine(const View& v, const LineRenderer& line);
     void drawParticles(const View& v, const ParticleSystem& system);
     void drawImage(const View& v, World& world, const DrawItem& item);

@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/render.h"
+#include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui_widgets.h"
@@ -266,6 +267,38 @@ TEST_F(RenderTest, LetterboxBarsAreBlackAndTheViewKeepsItsAspect) {
     EXPECT_EQ(pixel(600, 950), (Rgb{0, 0, 0}));
     EXPECT_EQ(pixel(600, 101), rgb(kRed));
     EXPECT_EQ(pixel(600, 898), rgb(kRed));
+}
+
+TEST_F(RenderTest, SkinnedMeshesDrawTheirDeformedTrianglesInSortingOrder) {
+    // A red strip 2 units long along x, the left half on bone A, the right
+    // half on bone B at x = 1; B turns a quarter, so the right half points up.
+    auto geo = std::make_shared<SpriteMesh>();
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col <= 4; ++col) {
+            const float u = static_cast<float>(col) / 4;
+            geo->vertices.push_back({2 * u, row * 0.5f - 0.25f});
+            geo->uvs.push_back({u, static_cast<float>(row)});
+            geo->weights.push_back(normalizedWeights({{col <= 2 ? 0 : 1, 1}}));
+        }
+    for (int col = 0; col < 4; ++col)
+        geo->triangles.insert(geo->triangles.end(), {col, col + 1, col + 6, col, col + 6, col + 5});
+    auto& a = world.createObject("A");
+    auto& b = world.createObject("B", &a.transform());
+    b.transform().setLocalPosition({1, 0, 0});
+    geo->bindPoses = {worldAffine(a.transform()).inverse(), worldAffine(b.transform()).inverse()};
+    auto& strip = world.createObject("Strip").addComponent<SkinnedSpriteMesh>();
+    strip.sprite = square(kRed, {2, 0.5f});
+    strip.mesh = geo;
+    strip.bones = {Ref<Transform>(a.transform()), Ref<Transform>(b.transform())};
+    strip.sortingOrder = 1;
+    sprite("cover", square(kBlue, {0.3f, 0.3f}), {0.3f, 0}, "Default", 2);
+
+    b.transform().setLocalEulerAngles({0, 0, 90});
+    draw();
+    EXPECT_EQ(at(1.6f, 0), rgb(kBackground));  // where the right half was
+    EXPECT_EQ(at(1.0f, 0.7f), rgb(kRed));      // where it points now
+    EXPECT_EQ(at(0.6f, 0), rgb(kRed));
+    EXPECT_EQ(at(0.3f, 0), rgb(kBlue));  // the higher order covers the mesh
 }
 
 TEST_F(RenderTest, LinesDrawAtTheirWidthAndColour) {

@@ -1,5 +1,6 @@
-// The playground content: it loads, draws its props in sorting order, and
-// its button rings the chime and makes the lantern sparkle.
+// The engine's showcase room (test content of its own): it loads, draws its
+// props in sorting order, and its button rings the chime and makes the
+// lantern sparkle.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -18,16 +19,16 @@
 namespace engine::sdl {
 namespace {
 
-class PlaygroundTest : public ::testing::Test {
+class ShowcaseTest : public ::testing::Test {
   protected:
-    PlaygroundTest() {
+    ShowcaseTest() {
         registerEngineTypes(types);
         world.setTypeRegistry(&types);
     }
     void SetUp() override {
-        for (const auto& e : world.scenes().setContentDirectory(LANTERN_CONTENT_DIR))
+        for (const auto& e : world.scenes().setContentDirectory(LANTERN_SHOWCASE_DIR))
             ADD_FAILURE() << e;
-        for (const auto& e : world.scenes().loadNow("Playground"))
+        for (const auto& e : world.scenes().loadNow("Showcase"))
             ADD_FAILURE() << e;
     }
     TypeRegistry types;
@@ -35,7 +36,7 @@ class PlaygroundTest : public ::testing::Test {
     FrameInput input;
 };
 
-TEST_F(PlaygroundTest, ButtonRingsTheChimeAndTheLanternSparklesInFrontOfTheWall) {
+TEST_F(ShowcaseTest, ButtonRingsTheChimeAndTheLanternSparklesInFrontOfTheWall) {
     world.step(input);
     EXPECT_EQ(world.events().ofKind("audio.play").size(), 1u);  // the hello on start
     FrameInput click = input;
@@ -50,9 +51,9 @@ TEST_F(PlaygroundTest, ButtonRingsTheChimeAndTheLanternSparklesInFrontOfTheWall)
     ASSERT_NE(sparkles, nullptr);
     EXPECT_FALSE(sparkles->getComponent<ParticleSystem>()->particles().empty());
 
-    SDL_Surface* frame = renderToSurface(world, 1200, 800, LANTERN_CONTENT_DIR);
+    SDL_Surface* frame = renderToSurface(world, 1200, 800, LANTERN_SHOWCASE_DIR);
     ASSERT_NE(frame, nullptr);
-    if (const char* keep = std::getenv("LANTERN_KEEP_PLAYGROUND_PNG"))
+    if (const char* keep = std::getenv("LANTERN_KEEP_SHOWCASE_PNG"))
         savePng(frame, keep);
     // The ball (order 30) covers the table's left leg (order -40): blue, not wood.
     const int bx = 600 + static_cast<int>(1.75f * 80), by = 400 - static_cast<int>(-3.2f * 80);
