@@ -81,9 +81,6 @@ void LineMesh::clear() {
 void LineMesh::draw(SDL_Renderer* renderer) const {
     if (indices.empty())
         return;
-    // Untextured geometry blends by the draw mode, which the last filled
-    // rectangle may have left at "none"; a translucent line must blend.
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
 }
