@@ -79,6 +79,14 @@ TEST_F(DrawingBoardTest, TheEarlierNotepadInTheListIsTakenWhereTheyOverlap) {
     EXPECT_NEAR(pos(*first).y, 1, 1e-4);
     EXPECT_NEAR(pos(*second).y, 0, 1e-4);
     EXPECT_EQ(boardComponent->selectedItem.get(), nullptr);
+
+    // A notepad switched off is not there to be taken.
+    first->setActive(false);
+    first->transform().setPosition({0, 0, 0});
+    down({0.4f, 0, 0});
+    move({0.4f, -0.5f, 0});
+    up();
+    EXPECT_NEAR(pos(*second).y, -0.5f, 1e-4);
 }
 
 TEST_F(DrawingBoardTest, APressBesideTheNotepadsMovesNothingAndLeavesTheCameraFree) {
