@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "activities/drawing/pointer_step.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/render.h"
@@ -64,13 +65,8 @@ void BlackBoardObject::start() {
 }
 
 void BlackBoardObject::update() {
-    const engine::Input& input = world().input();
-    if (input.pointerDown())
-        press();
-    else if (input.pointerUp())
-        release();
-    else if (input.pointerHeld())
-        move();
+    followPointer(
+        world().input(), [this] { press(); }, [this] { release(); }, [this] { move(); });
 }
 
 void BlackBoardObject::press() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "activities/drawing/pointer_step.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics2d.h"
 #include "platform/scene/setup_check.h"
@@ -74,13 +75,8 @@ void DotManager::clearButton() {
 }
 
 void DotManager::update() {
-    const engine::Input& input = world().input();
-    if (input.pointerDown())
-        press();
-    else if (input.pointerUp())
-        release();
-    else if (input.pointerHeld())
-        move();
+    followPointer(
+        world().input(), [this] { press(); }, [this] { release(); }, [this] { move(); });
 }
 
 void DotManager::press() {

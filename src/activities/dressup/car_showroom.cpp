@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/audio/audio_source.h"
+#include "activities/dressup/named_sound.h"
 #include "platform/input/input.h"
 #include "platform/io/scene_manager.h"
 #include "platform/render/camera.h"
@@ -34,12 +34,8 @@ void carShowroom::checkSetup(engine::SetupCheck& check) const {
         else if (!car[i]->getComponent<engine::SpriteRenderer>())
             check.field(field, "has no SpriteRenderer to paint");
     }
-    for (const char* name : {kSelectSound, kPaintSound}) {
-        engine::GameObject* o = world().find(name);
-        if (!o || !o->getComponent<engine::AudioSource>())
-            check.problem(std::string("needs an object named \"") + name +
-                          "\" with an AudioSource");
-    }
+    requireNamedSound(check, world(), kSelectSound, "");
+    requireNamedSound(check, world(), kPaintSound, "");
 }
 
 void carShowroom::start() {
@@ -92,12 +88,7 @@ void carShowroom::backToLevelSelection() {
 }
 
 void carShowroom::play(const char* soundObject) {
-    engine::GameObject* o = world().find(soundObject);
-    engine::AudioSource* source = o ? o->getComponent<engine::AudioSource>() : nullptr;
-    if (source)
-        source->play();
-    else
-        world().log(std::string("carShowroom: no audio source \"") + soundObject + "\"");
+    playNamedSound(world(), soundObject, "carShowroom");
 }
 
 }  // namespace lantern

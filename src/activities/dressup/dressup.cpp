@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/audio/audio_source.h"
+#include "activities/dressup/named_sound.h"
 #include "platform/input/input.h"
 #include "platform/io/scene_manager.h"
 #include "platform/physics/collider2d.h"
@@ -42,10 +42,7 @@ void Dressup::checkSetup(engine::SetupCheck& check) const {
             check.field("set[" + std::to_string(i) + "]", "is empty");
     if (dressCounter < kFirstSet || dressCounter > kLastSet)
         check.field("dressCounter", "is " + std::to_string(dressCounter) + "; it must be 0 to 5");
-    engine::GameObject* sound = world().find(kClickSound);
-    if (!sound || !sound->getComponent<engine::AudioSource>())
-        check.problem(std::string("needs an object named \"") + kClickSound +
-                      "\" with an AudioSource (the arrows' click)");
+    requireNamedSound(check, world(), kClickSound, "the arrows' click");
 }
 
 void Dressup::start() {
@@ -99,12 +96,7 @@ void Dressup::showCurrentSet() {
 }
 
 void Dressup::playClick() {
-    engine::GameObject* o = world().find(kClickSound);
-    engine::AudioSource* source = o ? o->getComponent<engine::AudioSource>() : nullptr;
-    if (source)
-        source->play();
-    else
-        world().log(std::string("Dressup: no audio source \"") + kClickSound + "\"");
+    playNamedSound(world(), kClickSound, "Dressup");
 }
 
 void Dressup::backToLevelSelection() {
