@@ -13,6 +13,9 @@
 #include <vector>
 
 #include <SDL.h>
+#include "activities/drawing/drawing_types.h"
+#include "activities/dressup/dressup_types.h"
+#include "activities/gifts/gift_types.h"
 #include "characters/character_types.h"
 #include "core/core_types.h"
 #include "persistence/persistence_types.h"
@@ -33,6 +36,9 @@ void resetGame() {
     lantern::resetPersistenceClassWideState();
     lantern::resetServiceClassWideState();
     lantern::resetShellClassWideState();
+    lantern::resetDressupClassWideState();
+    lantern::resetGiftClassWideState();
+    lantern::resetDrawingClassWideState();
 }
 
 std::filesystem::path dataFolder() {

@@ -1,5 +1,8 @@
 #include "game_types.h"
 
+#include "activities/drawing/drawing_types.h"
+#include "activities/dressup/dressup_types.h"
+#include "activities/gifts/gift_types.h"
 #include "activities/rocket/rocket_types.h"
 #include "characters/character_types.h"
 #include "core/core_types.h"
@@ -16,5 +19,8 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     lantern::registerPersistenceTypes(registry);
     lantern::registerServiceTypes(registry);
     lantern::registerRocketTypes(registry);
+    lantern::registerDressupTypes(registry);
+    lantern::registerGiftTypes(registry);
+    lantern::registerDrawingTypes(registry);
     lantern::registerShellTypes(registry);
 }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "activities/drawing/drawing_types.h"
+#include "activities/dressup/dressup_types.h"
+#include "activities/gifts/gift_types.h"
 #include "characters/character_types.h"
 #include "core/core_types.h"
 #include "persistence/persistence_types.h"
@@ -24,6 +27,9 @@ inline void resetGameClassWideState() {
     resetPersistenceClassWideState();
     resetServiceClassWideState();
     resetShellClassWideState();
+    resetDressupClassWideState();
+    resetGiftClassWideState();
+    resetDrawingClassWideState();
 }
 
 class GameTest : public ::testing::Test {

@@ -85,7 +85,7 @@ Playground LivingRoom Garden LivingRoom Bathroom Bedroom Bathroom LivingRoom 2.S
 RobotFactory 2.SelectionScene CarShowroom 2.SelectionScene GroceryStore 2.SelectionScene RocketStation \
 2.SelectionScene 1.MainScene "
     [[ $loads == "$expected" ]] || die "scenes in this order: $loads"
-    for room in LivingRoom Kitchen DiningRoom Playground Garden Bathroom Bedroom DressUp; do
+    for room in LivingRoom Kitchen DiningRoom Playground Garden Bathroom Bedroom GroceryStore; do
         [[ -f $work/data/$room.dat ]] || die "no save file for $room"
     done
     ;;

@@ -42,21 +42,41 @@ Color LineRenderer::materialColor() const {
 std::vector<Vec3> LineRenderer::worldPositions() const {
     if (useWorldSpace)
         return positions;
+    // transformPoint for each point, with the chain walked once.
+    const Transform& t = transform();
+    const Vec3 origin = t.position(), scale = t.lossyScale();
+    const Quat turn = t.rotation();
     std::vector<Vec3> out;
     out.reserve(positions.size());
     for (const Vec3& p : positions)
-        out.push_back(transform().transformPoint(p));
+        out.push_back(origin + turn.rotate(p.scaled(scale)));
     return out;
 }
 
 Bounds LineRenderer::bounds() const {
-    const std::vector<Vec3> pts = worldPositions();
-    if (pts.empty())
+    if (positions.empty())
         return {transform().position(), {}};
-    Vec3 lo = pts.front(), hi = pts.front();
-    for (const Vec3& p : pts) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    auto box = [](const std::vector<Vec3>& pts, Vec3& lo, Vec3& hi) {
+        lo = hi = pts.front();
+        for (const Vec3& p : pts) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+    };
+    Vec3 lo, hi;
+    const Quat turn = useWorldSpace ? Quat{} : transform().rotation();
+    if (useWorldSpace) {
+        box(positions, lo, hi);
+    } else if (turn == Quat{}) {
+        // Unturned, a local line's box is its local box moved and scaled (a
+        // drawing's strokes: no point needs converting every frame).
+        const Vec3 origin = transform().position(), s = transform().lossyScale();
+        box(positions, lo, hi);
+        const Vec3 a = origin + lo.scaled(s), b = origin + hi.scaled(s);
+        lo = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+        hi = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+    } else {
+        box(worldPositions(), lo, hi);
     }
     const float half = std::max(startWidth, endWidth) * 0.5f;
     lo.x -= half, lo.y -= half;

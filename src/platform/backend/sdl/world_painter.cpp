@@ -7,6 +7,8 @@
 #include "platform/anim/particle_system.h"
 #include "platform/backend/sdl/draw_order.h"
 #include "platform/backend/sdl/font_cache.h"
+#include "platform/backend/sdl/line_layers.h"
+#include "platform/backend/sdl/line_mesh.h"
 #include "platform/backend/sdl/quad_draw.h"
 #include "platform/backend/sdl/sprite_textures.h"
 #include "platform/backend/sdl/text_textures.h"
@@ -20,23 +22,6 @@
 
 namespace engine::sdl {
 
-// One frame's mapping from the engine's screen (origin bottom-left, the
-// world's screen size) to the renderer's output pixels (origin top-left).
-struct WorldPainter::View {
-    int outWidth = 0, outHeight = 0;
-    float kx = 1, ky = 1;
-    ViewMapping mapping;
-    float worldPixelsPerUnit = 1;  // output pixels per world unit
-
-    SDL_FPoint toOutput(Vec2 screen) const {
-        return {screen.x * kx, static_cast<float>(outHeight) - screen.y * ky};
-    }
-    SDL_FPoint worldToOutput(Vec3 world) const { return toOutput(mapping.toScreen(world)); }
-    SDL_FRect rectToOutput(const ScreenRect& r) const {
-        return {r.x * kx, outHeight - (r.y + r.height) * ky, r.width * kx, r.height * ky};
-    }
-};
-
 namespace {
 
 Quad rectQuad(const SDL_FRect& r) {
@@ -48,10 +33,6 @@ SDL_Rect wholePixels(const SDL_FRect& r) {
     const int x1 = static_cast<int>(std::lround(r.x + r.w)),
               y1 = static_cast<int>(std::lround(r.y + r.h));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
-Color multiply(const Color& a, const Color& b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
 // Cuts of one axis of a sliced sprite: drawn positions and texture fractions.
@@ -98,7 +79,8 @@ WorldPainter::WorldPainter(SDL_Renderer* renderer, std::string contentRoot)
     : renderer_(renderer),
       fonts_(std::make_unique<FontCache>()),
       sprites_(std::make_unique<SpriteTextures>(renderer, *fonts_, std::move(contentRoot))),
-      texts_(std::make_unique<TextTextures>(renderer, *fonts_)) {
+      texts_(std::make_unique<TextTextures>(renderer, *fonts_)),
+      lines_(std::make_unique<LineLayers>(renderer)) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE);
 }
@@ -178,66 +160,20 @@ void WorldPainter::drawMesh(const View& v, const SkinnedSpriteMesh& m) {
 }
 
 void WorldPainter::drawLine(const View& v, const LineRenderer& line) {
-    const std::vector<Vec3> pts = line.worldPositions();
-    if (pts.size() < 2)
-        return;
-    // Width and colour run along the line's length (by point index when
-    // every point sits on the same spot).
-    std::vector<float> along(pts.size(), 0);
-    for (std::size_t i = 1; i < pts.size(); ++i)
-        along[i] = along[i - 1] + distance(pts[i - 1], pts[i]);
-    const float total = along.back();
-    const Color material = line.materialColor();
-    auto fraction = [&](std::size_t i) {
-        return total > 0 ? along[i] / total : static_cast<float>(i) / (pts.size() - 1);
-    };
-    auto widthAt = [&](std::size_t i) {
-        const float f = fraction(i);
-        return (line.startWidth + (line.endWidth - line.startWidth) * f) * v.worldPixelsPerUnit;
-    };
-    auto colorAt = [&](std::size_t i) {
-        return multiply(lerp(line.startColor, line.endColor, fraction(i)), material);
-    };
+    LineMesh mesh;
+    buildLineMesh(v, line, mesh);
+    mesh.draw(renderer_);
+}
 
-    std::vector<SDL_Vertex> verts;
-    std::vector<int> indices;
-    auto vertex = [&](SDL_FPoint p, const Color& c) {
-        verts.push_back({p, toSdlColor(c), {0, 0}});
-        return static_cast<int>(verts.size()) - 1;
-    };
-    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-        const SDL_FPoint a = v.worldToOutput(pts[i]), b = v.worldToOutput(pts[i + 1]);
-        const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-        const float wa = widthAt(i) / 2, wb = widthAt(i + 1) / 2;
-        if (len == 0 || !drawablePoint(a) || !drawablePoint(b) || !(wa < 1e6f) || !(wb < 1e6f))
-            continue;
-        const float nx = -dy / len, ny = dx / len;
-        const Color ca = colorAt(i), cb = colorAt(i + 1);
-        const int i0 = vertex({a.x + nx * wa, a.y + ny * wa}, ca);
-        const int i1 = vertex({a.x - nx * wa, a.y - ny * wa}, ca);
-        const int i2 = vertex({b.x - nx * wb, b.y - ny * wb}, cb);
-        const int i3 = vertex({b.x + nx * wb, b.y + ny * wb}, cb);
-        indices.insert(indices.end(), {i0, i1, i2, i0, i2, i3});
+void WorldPainter::drawLines(const View& v, const std::vector<const LineRenderer*>& run) {
+    // Long runs of opaque lines (a drawing's strokes) are kept as pictures on
+    // the software renderer; a graphics card draws every triangle by itself.
+    if (software_ && LineLayers::worthKeeping(run)) {
+        lines_->draw(v, run);
+        return;
     }
-    // Round joints, so bends in a stroke show no notches.
-    constexpr int kJointSides = 12;
-    for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
-        const float r = widthAt(i) / 2;
-        const SDL_FPoint c = v.worldToOutput(pts[i]);
-        if (!(r >= 1 && r < 1e6f) || !drawablePoint(c))
-            continue;
-        const Color col = colorAt(i);
-        const int centre = vertex(c, col);
-        for (int k = 0; k < kJointSides; ++k) {
-            const float a0 = 6.2831853f * k / kJointSides, a1 = 6.2831853f * (k + 1) / kJointSides;
-            const int p0 = vertex({c.x + r * std::cos(a0), c.y + r * std::sin(a0)}, col);
-            const int p1 = vertex({c.x + r * std::cos(a1), c.y + r * std::sin(a1)}, col);
-            indices.insert(indices.end(), {centre, p0, p1});
-        }
-    }
-    if (!indices.empty())
-        SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()),
-                           indices.data(), static_cast<int>(indices.size()));
+    for (const LineRenderer* line : run)
+        drawLine(v, *line);
 }
 
 void WorldPainter::drawParticles(const View& v, const ParticleSystem& system) {
@@ -328,6 +264,10 @@ void WorldPainter::drawText(const View& v, World& world, const DrawItem& item) {
 }
 
 void WorldPainter::drawOverlay(const View& v, const OverlayCommand& c) {
+    // Fully transparent (a fader that has faded in): nothing to see, and a
+    // screen-sized blend saved every frame.
+    if (toSdlColor(c.color).a == 0)
+        return;
     const SDL_FRect out = v.rectToOutput(c.rect);
     if (c.kind == OverlayCommand::Kind::Fill || !c.sprite) {
         if (c.kind == OverlayCommand::Kind::Fill)
@@ -362,7 +302,10 @@ void WorldPainter::paint(World& world, const std::vector<OverlayCommand>* overla
 
     // World and canvases stay inside the view; the bars stay clean.
     SDL_RenderSetClipRect(renderer_, &viewport);
-    for (const PaintItem& entry : paintOrder(world)) {
+    const std::vector<PaintItem> order = paintOrder(world);
+    std::vector<const LineRenderer*> run;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const PaintItem& entry = order[k];
         if (entry.particles) {
             drawParticles(v, *entry.particles);
             continue;
@@ -379,8 +322,14 @@ void WorldPainter::paint(World& world, const std::vector<OverlayCommand>* overla
                     drawMesh(v, *m);
                 break;
             case DrawKind::Line:
+                // Lines drawn one right after another go together.
                 if (const auto* l = dynamic_cast<const LineRenderer*>(item.component))
-                    drawLine(v, *l);
+                    run.push_back(l);
+                if (k + 1 == order.size() || order[k + 1].particles ||
+                    order[k + 1].item.kind != DrawKind::Line) {
+                    drawLines(v, run);
+                    run.clear();
+                }
                 break;
             case DrawKind::Image:
                 drawImage(v, world, item);
@@ -402,6 +351,7 @@ void WorldPainter::paint(World& world, const std::vector<OverlayCommand>* overla
         world.log(std::move(problem));
     sprites_->endFrame();
     texts_->endFrame();
+    lines_->endFrame();
 }
 
 }  // namespace engine::sdl

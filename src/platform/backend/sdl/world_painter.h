@@ -28,6 +28,8 @@ class SkinnedSpriteMesh;
 namespace engine::sdl {
 
 class FontCache;
+class LineLayers;
+struct OutputView;
 class SpriteTextures;
 struct SpriteTexture;
 struct TextureRef;
@@ -55,11 +57,12 @@ class WorldPainter {
     const std::vector<OverlayCommand>& lastOverlay() const { return lastOverlay_; }
 
   private:
-    struct View;
+    using View = OutputView;
     void drawSprite(const View& v, const Transform& t, const std::shared_ptr<const Sprite>& sprite,
                     Vec2 drawnSize, bool sliced, bool flipX, Color tint);
     void drawMesh(const View& v, const SkinnedSpriteMesh& mesh);
     void drawLine(const View& v, const LineRenderer& line);
+    void drawLines(const View& v, const std::vector<const LineRenderer*>& run);
     void drawParticles(const View& v, const ParticleSystem& system);
     void drawImage(const View& v, World& world, const DrawItem& item);
     void drawText(const View& v, World& world, const DrawItem& item);
@@ -70,6 +73,7 @@ class WorldPainter {
     std::unique_ptr<FontCache> fonts_;
     std::unique_ptr<SpriteTextures> sprites_;
     std::unique_ptr<TextTextures> texts_;
+    std::unique_ptr<LineLayers> lines_;
     std::vector<OverlayCommand> lastOverlay_;
     bool software_ = true;  // the renderer draws on the processor
 };
