@@ -1,5 +1,7 @@
 #include "game_types.h"
 
+#include "activities/dining/dining_types.h"
+#include "activities/robots/robot_types.h"
 #include "activities/rocket/rocket_types.h"
 #include "characters/character_types.h"
 #include "core/core_types.h"
@@ -15,6 +17,8 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     lantern::registerCharacterTypes(registry);
     lantern::registerPersistenceTypes(registry);
     lantern::registerServiceTypes(registry);
+    lantern::registerDiningTypes(registry);
+    lantern::registerRobotTypes(registry);
     lantern::registerRocketTypes(registry);
     lantern::registerShellTypes(registry);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "activities/dining/dining_types.h"
+#include "activities/robots/robot_types.h"
 #include "characters/character_types.h"
 #include "core/core_types.h"
 #include "persistence/persistence_types.h"
@@ -23,6 +25,8 @@ inline void resetGameClassWideState() {
     resetCharacterClassWideState();
     resetPersistenceClassWideState();
     resetServiceClassWideState();
+    resetDiningClassWideState();
+    resetRobotClassWideState();
     resetShellClassWideState();
 }
 
