@@ -15,6 +15,22 @@ engine::GameObject* mainCameraObject(engine::World& world) {
     return camera ? &camera->gameObject() : nullptr;
 }
 
+// The same in a scene being checked, before anything is enabled: the first
+// object tagged "MainCamera" with a Camera, else the first with a Camera.
+engine::GameObject* mainCameraInScene(engine::World& world) {
+    engine::GameObject* tagged = nullptr;
+    engine::GameObject* any = nullptr;
+    world.forEachObject([&](engine::GameObject& o) {
+        if (!o.getComponent<engine::Camera>())
+            return;
+        if (!tagged && o.compareTag("MainCamera"))
+            tagged = &o;
+        if (!any)
+            any = &o;
+    });
+    return tagged ? tagged : any;
+}
+
 CharacterBarController* shelfOf(engine::GameObject* camera) {
     engine::Transform* first =
         camera && camera->transform().childCount() > 0 ? camera->transform().child(0) : nullptr;
@@ -51,7 +67,7 @@ void setCollidersEnabled(const std::vector<engine::Ref<engine::GameObject>>& obj
 }
 
 void requireCameraPanner(engine::SetupCheck& check, engine::World& world) {
-    engine::GameObject* camera = mainCameraObject(world);
+    engine::GameObject* camera = mainCameraInScene(world);
     if (!camera)
         check.problem("the scene has no main camera (it carries the CameraController)");
     else if (!camera->getComponent<CameraController>())
@@ -60,7 +76,7 @@ void requireCameraPanner(engine::SetupCheck& check, engine::World& world) {
 }
 
 void requireCharacterShelf(engine::SetupCheck& check, engine::World& world) {
-    engine::GameObject* camera = mainCameraObject(world);
+    engine::GameObject* camera = mainCameraInScene(world);
     if (camera && !shelfOf(camera))
         check.problem(
             "the main camera's first child is no CharacterBarController (the shelf "
