@@ -1,0 +1,126 @@
+// The dining room as shipped: scripts/dining_room.txt played to its end (the
+// juice poured and drunk, the table laid anew, the up sign to the house), and
+// the scene refused, naming what is missing, when a piece its activities
+// need is taken out.
+#include <fstream>
+#include <sstream>
+
+#include "activities/dining/cup_juice.h"
+#include "characters/camera_controller.h"
+#include "characters/character_manager.h"
+#include "platform/io/scene_file.h"
+#include "platform/render/sprite_renderer.h"
+#include "room_play_fixture.h"
+
+namespace lantern::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class DiningRoomPlayTest : public RoomPlayTest {
+  protected:
+    // The script of tests/app/scripts/, with `each` called after every frame.
+    void playWatching(const std::string& name, const std::function<void()>& each) {
+        engine::ParsedScript script =
+            engine::parseScript(readFile(std::string(LANTERN_SCRIPTS_DIR) + "/" + name));
+        ASSERT_TRUE(script.ok()) << script.error;
+        engine::ScriptPlayer player(script.commands, kDt);
+        while (!player.finished()) {
+            engine::FrameInput f;
+            f.deltaTime = kDt;
+            std::string error;
+            ASSERT_TRUE(player.nextFrame(world, f, error)) << name << ": " << error;
+            world.step(f);
+            each();
+        }
+    }
+    std::string lookOf(const std::string& path) {
+        auto* r = world.findPath(path)->getComponent<engine::SpriteRenderer>();
+        return r->sprite ? r->sprite->name : "";
+    }
+};
+
+TEST_F(DiningRoomPlayTest, AVisitPlaysToTheHouse) {
+    load("DiningRoom");
+    bool filledUnderTheSpout = false, drunkInHerHand = false, panelOpened = false;
+    std::map<std::string, std::string> roomLooks;
+    bool roomGivenBack = false;
+    playWatching("dining_room.txt", [&] {
+        if (world.scenes().activeSceneName() != "DiningRoom")
+            return;
+        engine::GameObject* cup = world.find("Cup 1");
+        const std::string at = cup ? parentOf("Cup 1") : "";
+        const engine::SpriteRenderer* juice = cup ? juiceOf(cup->transform()) : nullptr;
+        if (juice && at == "Juicer/JuiceCupPlacing/Cup Spot" && juice->color.a == 1)
+            filledUnderTheSpout = true;
+        if (juice && at == "Girl/Left Hand/Hold" && juice->color.a == 0)
+            drunkInHerHand = true;
+        panelOpened = panelOpened || world.find("Dining Panel");
+        if (panelOpened && !world.find("Dining Panel")) {
+            for (const char* part : {"Table", "Table/Cloth", "Table/Plate 1", "Table/Plate 4",
+                                     "Left Chair", "Right Chair"})
+                roomLooks[part] = lookOf(part);
+            roomGivenBack = CameraController::instance->enabled() &&
+                            component<CharacterManager>("Girl").isAllowToDrag &&
+                            at.rfind("Girl", 0) == 0;
+        }
+    });
+    EXPECT_TRUE(filledUnderTheSpout);
+    EXPECT_TRUE(drunkInHerHand);
+    EXPECT_TRUE(panelOpened);
+    EXPECT_TRUE(roomGivenBack);
+    EXPECT_EQ(roomLooks["Table"], "dining-table-white");
+    EXPECT_EQ(roomLooks["Table/Cloth"], "dining-cloth-check");
+    EXPECT_EQ(roomLooks["Table/Plate 1"], "dining-plate-flower");
+    EXPECT_EQ(roomLooks["Table/Plate 4"], "dining-plate-flower");
+    EXPECT_EQ(roomLooks["Left Chair"], "dining-chair-red");
+    EXPECT_EQ(roomLooks["Right Chair"], "dining-chair-red");
+    EXPECT_EQ(world.scenes().activeSceneName(), "LivingRoom");
+    EXPECT_GE(plays("Sounds/clickMenu: dining-click"), 8);
+    EXPECT_EQ(plays("Sounds/item-select: dining-select"), 4);
+}
+
+// Each piece the dining room's components need, taken out of the shipped
+// scene: the scene is refused with the object, component and field named.
+TEST_F(DiningRoomPlayTest, ASceneWithoutWhatItsActivitiesNeedIsRefused) {
+    const std::string text = readFile(std::string(LANTERN_CONTENT_DIR) + "/scenes/DiningRoom.json");
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{"\"name\": \"Juice Particles\"", "\"name\": \"Juice Stream\"",
+                  "component \"Juiceparticles\": needs an object named \"Juice Particles\""},
+             Case{"\"name\": \"item-select\"", "\"name\": \"Select\"",
+                  "component \"DinningroomActivity\": needs an object named \"item-select\""},
+             Case{"\"btnUp\": \"Up Sign\"", "\"btnUp\": null",
+                  "object \"Dining Room\": component \"Diningroom\": field \"btnUp\": is empty"},
+             Case{",\n              \"Dining Panel/Panel Canvas/Main Menu\"", "",
+                  "component \"DinningroomActivity\": field \"grids\": has 4 entries"},
+             Case{"\"chairs\": [\"Dining Panel/Preview/Left Chair\", ", "\"chairs\": [",
+                  "field \"chairs\": has fewer entries than chairsOriginal"},
+         }) {
+        std::string broken = text;
+        const std::size_t at = broken.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        broken.replace(at, std::string(c.from).size(), c.to);
+        engine::World scratch;
+        scratch.setTypeRegistry(&types);
+        const engine::LoadErrors errors = engine::loadSceneText(
+            scratch, broken, "scenes/DiningRoom.json", world.scenes().assets());
+        ASSERT_FALSE(errors.empty()) << c.from;
+        EXPECT_THAT(errors.front(), HasSubstr("scenes/DiningRoom.json: object"));
+        EXPECT_THAT(errors, ::testing::Contains(HasSubstr(c.error))) << c.from;
+    }
+}
+
+}  // namespace
+}  // namespace lantern::testing
