@@ -87,6 +87,23 @@ TEST_F(DiningRoomPlayTest, AVisitPlaysToTheHouse) {
     EXPECT_EQ(plays("Sounds/item-select: dining-select"), 4);
 }
 
+TEST_F(DiningRoomPlayTest, TheRoomComesBackAsItWasLeft) {
+    load("DiningRoom");
+    std::string script = readFile(std::string(LANTERN_SCRIPTS_DIR) + "/dining_room.txt");
+    play(script.substr(0, script.find("tap \"Table Poster\"")), "dining_room.txt");
+    ASSERT_EQ(parentOf("Cup 1"), "Girl/Left Hand/Hold");
+    const engine::Vec3 girl = at("Girl").transform().position();
+
+    leaveAndComeBack("DiningRoom");
+    EXPECT_EQ(parentOf("Cup 1"), "Girl/Left Hand/Hold");
+    EXPECT_EQ(parentOf("Girl"), "none");
+    EXPECT_NEAR(at("Girl").transform().position().x, girl.x, 1e-3);
+    EXPECT_NEAR(at("Girl").transform().position().y, girl.y, 1e-3);
+    EXPECT_EQ(parentOf("Cup 2"), "Sideboard/Cup Tray/Spot 2");
+    EXPECT_EQ(parentOf("Orange 1"), "Sideboard/Fruit Bowl/Spot 1") << "squeezed, back in the bowl";
+    EXPECT_NE(world.findPath("Main Camera/Character Shelf/Point 2/Boy"), nullptr);
+}
+
 // Each piece the dining room's components need, taken out of the shipped
 // scene: the scene is refused with the object, component and field named.
 TEST_F(DiningRoomPlayTest, ASceneWithoutWhatItsActivitiesNeedIsRefused) {
