@@ -1,0 +1,101 @@
+// A shipped scene opened as the runner opens it, for the activities'
+// benchmarks: the game's types, the content folder, a data folder of its own,
+// frames with one finger, and the software renderer's picture of a frame.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "activities/dining/dining_types.h"
+#include "activities/robots/robot_types.h"
+#include "characters/character_types.h"
+#include "core/core_types.h"
+#include "persistence/persistence_types.h"
+#include "platform/backend/sdl/world_painter.h"
+#include "platform/render/render.h"
+#include "platform/scene/world.h"
+#include "services/service_types.h"
+#include "session.h"
+#include "shell/shell_types.h"
+
+namespace bench {
+
+class ActivityRoom {
+  public:
+    explicit ActivityRoom(const std::string& scene)
+        : data_(std::filesystem::temp_directory_path() / ("lantern-bench-" + scene)) {
+        lantern::resetCoreClassWideState();
+        lantern::resetCharacterClassWideState();
+        lantern::resetPersistenceClassWideState();
+        lantern::resetServiceClassWideState();
+        lantern::resetDiningClassWideState();
+        lantern::resetRobotClassWideState();
+        lantern::resetShellClassWideState();
+        std::filesystem::remove_all(data_);
+        session_ = std::make_unique<Session>();
+        SessionSetup setup;
+        setup.content = LANTERN_CONTENT_DIR;
+        setup.dataDirectory = data_;
+        setup.scene = scene;
+        std::vector<std::string> warnings;
+        ok_ = session_->open(setup, warnings).empty();
+    }
+    ~ActivityRoom() {
+        session_.reset();
+        std::filesystem::remove_all(data_);
+    }
+    bool ok() const { return ok_; }
+    engine::World& world() { return session_->world(); }
+
+    void frame(std::vector<engine::Touch> touches = {}) {
+        engine::FrameInput f;
+        f.touches = std::move(touches);
+        session_->step(f);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+    engine::Vec2 screenOf(engine::Vec3 p) { return world().render().worldToScreen(p); }
+    // Drawing frames by the software renderer at 1200 x 800, `each` stepping
+    // the game in between; the textures are made before the clock starts.
+    template <class Step>
+    void drawEachFrame(benchmark::State& state, Step each) {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 1200, 800, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (!renderer) {
+            state.SkipWithError("no software renderer");
+            return;
+        }
+        {
+            engine::sdl::WorldPainter painter(renderer, LANTERN_CONTENT_DIR);
+            for (int i = 0; i < 8; ++i) {  // every look drawn once
+                painter.paint(world());
+                SDL_RenderFlush(renderer);
+            }
+            for (auto _ : state) {
+                state.PauseTiming();
+                each();
+                state.ResumeTiming();
+                painter.paint(world());
+                SDL_RenderFlush(renderer);
+            }
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+
+  private:
+    std::filesystem::path data_;
+    std::unique_ptr<Session> session_;
+    bool ok_ = false;
+};
+
+}  // namespace bench
