@@ -63,6 +63,13 @@ class ActivityRoom {
             frame();
     }
     engine::Vec2 screenOf(engine::Vec3 p) { return world().render().worldToScreen(p); }
+    // A frame of the held finger moved to `at`; the event log is emptied now
+    // and then, so a long run does not measure its growth.
+    void moveFinger(engine::Vec2 at) {
+        frame({{0, engine::TouchPhase::Moved, at}});
+        if ((++moves_ & 1023) == 0)
+            world().events().clear();
+    }
     // Drawing frames by the software renderer at 1200 x 800, `each` stepping
     // the game in between; the textures are made before the clock starts.
     template <class Step>
@@ -96,6 +103,47 @@ class ActivityRoom {
     std::filesystem::path data_;
     std::unique_ptr<Session> session_;
     bool ok_ = false;
+    int moves_ = 0;
 };
+
+// The state a busy-room benchmark keeps: its room, where the finger holds on,
+// and a frame count that drives the finger's path.
+struct BusyRoom {
+    explicit BusyRoom(const std::string& scene) : room(scene) {}
+    // The scene loaded and its first frames run (the shelf closed, the fader in).
+    bool settled() {
+        if (!room.ok())
+            return false;
+        room.frames(80);
+        return true;
+    }
+    ActivityRoom room;
+    engine::Vec2 grip;
+    int n = 0;
+};
+
+// A room at its busiest moment: `setUp()` brings it there (false when the
+// scene is not as expected), `step()` plays one more frame of it, `room` is
+// its ActivityRoom. The two measures: the frame's game logic, and the frame
+// drawn by the software renderer.
+template <class Busy>
+void gameFrames(benchmark::State& state) {
+    Busy busy;
+    if (!busy.setUp()) {
+        state.SkipWithError("the scene is not as expected");
+        return;
+    }
+    for (auto _ : state)
+        busy.step();
+}
+template <class Busy>
+void drawnFrames(benchmark::State& state) {
+    Busy busy;
+    if (!busy.setUp()) {
+        state.SkipWithError("the scene is not as expected");
+        return;
+    }
+    busy.room.drawEachFrame(state, [&] { busy.step(); });
+}
 
 }  // namespace bench

@@ -12,16 +12,13 @@ using engine::TouchPhase;
 using engine::Vec2;
 using engine::Vec3;
 
-struct PouringRoom {
-    bench::ActivityRoom room{"DiningRoom"};
-    Vec2 grip;
-    int n = 0;
+struct PouringRoom : bench::BusyRoom {
+    PouringRoom() : BusyRoom("DiningRoom") {}
 
     bool setUp() {
-        if (!room.ok())
+        if (!settled())
             return false;
         engine::World& w = room.world();
-        room.frames(80);
         engine::GameObject* cup1 = w.find("Cup 1");
         engine::GameObject* cup2 = w.find("Cup 2");
         engine::GameObject* cup3 = w.find("Cup 3");
@@ -46,31 +43,15 @@ struct PouringRoom {
     }
     void step() {
         const float d = static_cast<float>(n++ % 120);
-        room.frame({{0, TouchPhase::Moved, {grip.x - 2 * d, grip.y - d}}});
-        if ((n & 1023) == 0)
-            room.world().events().clear();
+        room.moveFinger({grip.x - 2 * d, grip.y - d});
     }
 };
 
-void BM_DiningFrameWhilePouring(benchmark::State& state) {
-    PouringRoom r;
-    if (!r.setUp()) {
-        state.SkipWithError("the dining room is not as expected");
-        return;
-    }
-    for (auto _ : state)
-        r.step();
-}
-BENCHMARK(BM_DiningFrameWhilePouring)->Unit(benchmark::kMicrosecond);
-
-void BM_DiningDrawWhilePouring(benchmark::State& state) {
-    PouringRoom r;
-    if (!r.setUp()) {
-        state.SkipWithError("the dining room is not as expected");
-        return;
-    }
-    r.room.drawEachFrame(state, [&] { r.step(); });
-}
-BENCHMARK(BM_DiningDrawWhilePouring)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::gameFrames<PouringRoom>)
+    ->Name("BM_DiningFrameWhilePouring")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bench::drawnFrames<PouringRoom>)
+    ->Name("BM_DiningDrawWhilePouring")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

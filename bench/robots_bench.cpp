@@ -11,16 +11,13 @@ namespace {
 using engine::TouchPhase;
 using engine::Vec2;
 
-struct DraggingFactory {
-    bench::ActivityRoom room{"RobotFactory"};
-    Vec2 grip;
-    int n = 0;
+struct DraggingFactory : bench::BusyRoom {
+    DraggingFactory() : BusyRoom("RobotFactory") {}
 
     bool setUp() {
-        if (!room.ok())
+        if (!settled())
             return false;
         engine::World& w = room.world();
-        room.frames(80);
         engine::Camera* camera = w.render().mainCamera();
         auto* factory =
             camera ? camera->gameObject().getComponent<lantern::RobotFactory>() : nullptr;
@@ -38,31 +35,15 @@ struct DraggingFactory {
     }
     void step() {
         const float d = static_cast<float>(n++ % 100);
-        room.frame({{0, TouchPhase::Moved, {grip.x + d, grip.y + 0.5f * d}}});
-        if ((n & 1023) == 0)
-            room.world().events().clear();
+        room.moveFinger({grip.x + d, grip.y + 0.5f * d});
     }
 };
 
-void BM_RobotFactoryFrameDraggingAPart(benchmark::State& state) {
-    DraggingFactory f;
-    if (!f.setUp()) {
-        state.SkipWithError("the robot factory is not as expected");
-        return;
-    }
-    for (auto _ : state)
-        f.step();
-}
-BENCHMARK(BM_RobotFactoryFrameDraggingAPart)->Unit(benchmark::kMicrosecond);
-
-void BM_RobotFactoryDrawDraggingAPart(benchmark::State& state) {
-    DraggingFactory f;
-    if (!f.setUp()) {
-        state.SkipWithError("the robot factory is not as expected");
-        return;
-    }
-    f.room.drawEachFrame(state, [&] { f.step(); });
-}
-BENCHMARK(BM_RobotFactoryDrawDraggingAPart)->Unit(benchmark::kMillisecond);
+BENCHMARK(bench::gameFrames<DraggingFactory>)
+    ->Name("BM_RobotFactoryFrameDraggingAPart")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(bench::drawnFrames<DraggingFactory>)
+    ->Name("BM_RobotFactoryDrawDraggingAPart")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

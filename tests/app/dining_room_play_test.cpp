@@ -2,13 +2,9 @@
 // juice poured and drunk, the table laid anew, the up sign to the house), and
 // the scene refused, naming what is missing, when a piece its activities
 // need is taken out.
-#include <fstream>
-#include <sstream>
-
 #include "activities/dining/cup_juice.h"
 #include "characters/camera_controller.h"
 #include "characters/character_manager.h"
-#include "platform/io/scene_file.h"
 #include "platform/render/sprite_renderer.h"
 #include "room_play_fixture.h"
 
@@ -17,30 +13,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class DiningRoomPlayTest : public RoomPlayTest {
   protected:
-    // The script of tests/app/scripts/, with `each` called after every frame.
-    void playWatching(const std::string& name, const std::function<void()>& each) {
-        engine::ParsedScript script =
-            engine::parseScript(readFile(std::string(LANTERN_SCRIPTS_DIR) + "/" + name));
-        ASSERT_TRUE(script.ok()) << script.error;
-        engine::ScriptPlayer player(script.commands, kDt);
-        while (!player.finished()) {
-            engine::FrameInput f;
-            f.deltaTime = kDt;
-            std::string error;
-            ASSERT_TRUE(player.nextFrame(world, f, error)) << name << ": " << error;
-            world.step(f);
-            each();
-        }
-    }
     std::string lookOf(const std::string& path) {
         auto* r = world.findPath(path)->getComponent<engine::SpriteRenderer>();
         return r->sprite ? r->sprite->name : "";
@@ -52,7 +26,7 @@ TEST_F(DiningRoomPlayTest, AVisitPlaysToTheHouse) {
     bool filledUnderTheSpout = false, drunkInHerHand = false, panelOpened = false;
     std::map<std::string, std::string> roomLooks;
     bool roomGivenBack = false;
-    playWatching("dining_room.txt", [&] {
+    playFile("dining_room.txt", [&] {
         if (world.scenes().activeSceneName() != "DiningRoom")
             return;
         engine::GameObject* cup = world.find("Cup 1");
@@ -89,7 +63,7 @@ TEST_F(DiningRoomPlayTest, AVisitPlaysToTheHouse) {
 
 TEST_F(DiningRoomPlayTest, TheRoomComesBackAsItWasLeft) {
     load("DiningRoom");
-    std::string script = readFile(std::string(LANTERN_SCRIPTS_DIR) + "/dining_room.txt");
+    const std::string script = scriptText("dining_room.txt");
     play(script.substr(0, script.find("tap \"Table Poster\"")), "dining_room.txt");
     ASSERT_EQ(parentOf("Cup 1"), "Girl/Left Hand/Hold");
     const engine::Vec3 girl = at("Girl").transform().position();
@@ -107,7 +81,6 @@ TEST_F(DiningRoomPlayTest, TheRoomComesBackAsItWasLeft) {
 // Each piece the dining room's components need, taken out of the shipped
 // scene: the scene is refused with the object, component and field named.
 TEST_F(DiningRoomPlayTest, ASceneWithoutWhatItsActivitiesNeedIsRefused) {
-    const std::string text = readFile(std::string(LANTERN_CONTENT_DIR) + "/scenes/DiningRoom.json");
     struct Case {
         const char* from;
         const char* to;
@@ -125,14 +98,7 @@ TEST_F(DiningRoomPlayTest, ASceneWithoutWhatItsActivitiesNeedIsRefused) {
              Case{"\"chairs\": [\"Dining Panel/Preview/Left Chair\", ", "\"chairs\": [",
                   "field \"chairs\": has fewer entries than chairsOriginal"},
          }) {
-        std::string broken = text;
-        const std::size_t at = broken.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        broken.replace(at, std::string(c.from).size(), c.to);
-        engine::World scratch;
-        scratch.setTypeRegistry(&types);
-        const engine::LoadErrors errors = engine::loadSceneText(
-            scratch, broken, "scenes/DiningRoom.json", world.scenes().assets());
+        const engine::LoadErrors errors = errorsOfEdited("DiningRoom", c.from, c.to);
         ASSERT_FALSE(errors.empty()) << c.from;
         EXPECT_THAT(errors.front(), HasSubstr("scenes/DiningRoom.json: object"));
         EXPECT_THAT(errors, ::testing::Contains(HasSubstr(c.error))) << c.from;

@@ -2,12 +2,8 @@
 // (two robots built, the first chosen again, back to the map), the rating
 // popup online, and the scene refused, naming what is missing, when a piece
 // the factory needs is taken out.
-#include <fstream>
-#include <sstream>
-
 #include "activities/robots/robot_drag.h"
 #include "activities/robots/robot_factory.h"
-#include "platform/io/scene_file.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_widgets.h"
 #include "room_play_fixture.h"
@@ -16,13 +12,6 @@ namespace lantern::testing {
 namespace {
 
 using ::testing::HasSubstr;
-
-std::string textOf(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class RobotFactoryPlayTest : public RoomPlayTest {
   protected:
@@ -56,7 +45,7 @@ class RobotFactoryPlayTest : public RoomPlayTest {
 TEST_F(RobotFactoryPlayTest, TwoRobotsAreBuiltAndTheFirstChosenAgainStaysBuilt) {
     load("RobotFactory");
     EXPECT_FALSE(at("Rate Popup").activeSelf()) << "headless runs are offline";
-    std::string script = textOf(std::string(LANTERN_SCRIPTS_DIR) + "/robot_factory.txt");
+    const std::string script = scriptText("robot_factory.txt");
     const std::size_t leave = script.find("click Back");
     ASSERT_NE(leave, std::string::npos);
     play(script.substr(0, leave), "robot_factory.txt");
@@ -100,7 +89,6 @@ TEST_F(RobotFactoryPlayTest, OnlineThePopupAsksUntilTheChildHasRated) {
 }
 
 TEST_F(RobotFactoryPlayTest, ASceneWithoutWhatTheFactoryNeedsIsRefused) {
-    const std::string text = textOf(std::string(LANTERN_CONTENT_DIR) + "/scenes/RobotFactory.json");
     struct Case {
         const char* from;
         const char* to;
@@ -114,14 +102,7 @@ TEST_F(RobotFactoryPlayTest, ASceneWithoutWhatTheFactoryNeedsIsRefused) {
              Case{", \"Robot 3 Parts\"]", "]", "field \"robotParts\": has 2 entries for 3 robots"},
              Case{"\"selected\": \"robots-button-selected\",", "", "field \"selected\": is empty"},
          }) {
-        std::string broken = text;
-        const std::size_t at = broken.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        broken.replace(at, std::string(c.from).size(), c.to);
-        engine::World scratch;
-        scratch.setTypeRegistry(&types);
-        const engine::LoadErrors errors = engine::loadSceneText(
-            scratch, broken, "scenes/RobotFactory.json", world.scenes().assets());
+        const engine::LoadErrors errors = errorsOfEdited("RobotFactory", c.from, c.to);
         EXPECT_THAT(errors, ::testing::Contains(HasSubstr(
                                 "scenes/RobotFactory.json: object \"Main Camera\": component")))
             << c.from;

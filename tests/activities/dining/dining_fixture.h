@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/activity_test_world.h"
 #include "activities/dining/diningroom.h"
 #include "activities/dining/dinningroom_activity.h"
 #include "characters/camera_controller.h"
@@ -117,20 +118,10 @@ class DiningTest : public ::testing::Test {
         o.setActive(false);
         return o;
     }
-    void sound(const char* name) {
-        auto& source = world.createObject(name).addComponent<engine::AudioSource>();
-        source.playOnAwake = false;
-        auto clip = std::make_shared<engine::AudioClip>();
-        clip->name = name;
-        clip->length = 0.2;
-        source.clip = clip;
-    }
+    void sound(const char* name) { addNamedSound(world, name); }
 
     void frame(std::vector<engine::Touch> touches = {}) {
-        engine::FrameInput in;
-        in.deltaTime = kDt;
-        in.touches = std::move(touches);
-        world.step(in);
+        stepWith(world, kDt, std::move(touches));
     }
     void run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5f); ++i)
@@ -141,12 +132,7 @@ class DiningTest : public ::testing::Test {
         frame({{0, engine::TouchPhase::Began, s}});
         frame({{0, engine::TouchPhase::Ended, s}});
     }
-    int plays(const std::string& sound) {
-        int n = 0;
-        for (const auto& e : world.events().ofKind("audio.play"))
-            n += e.text == sound + ": " + sound;
-        return n;
-    }
+    int plays(const std::string& sound) { return playsOf(world, sound); }
     // The scenes asked for by number (none of them has a file to load).
     std::vector<std::string> loadsAsked() {
         std::vector<std::string> out;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "../common/activity_test_world.h"
 #include "activities/robots/robot_drag.h"
 #include "activities/robots/robot_factory.h"
 #include "characters/camera_controller.h"
@@ -117,14 +118,7 @@ class RobotFactoryTest : public ::testing::Test {
         b.addComponent<engine::BoxCollider2D>().size = {2, 1};
         return b;
     }
-    void sound(const char* name) {
-        auto& source = world.createObject(name).addComponent<engine::AudioSource>();
-        source.playOnAwake = false;
-        auto clip = std::make_shared<engine::AudioClip>();
-        clip->name = name;
-        clip->length = 0.5;
-        source.clip = clip;
-    }
+    void sound(const char* name) { addNamedSound(world, name); }
     engine::GameObject& part(const char* name, const char* tag, engine::Vec3 at,
                              engine::Transform& parent) {
         engine::GameObject& p = world.createObject(name, &parent);
@@ -136,9 +130,7 @@ class RobotFactoryTest : public ::testing::Test {
     }
 
     void frame(std::vector<engine::Touch> touches = {}) {
-        engine::FrameInput in;
-        in.touches = std::move(touches);
-        world.step(in);
+        stepWith(world, 1.0f / 60, std::move(touches));
     }
     void touch(engine::TouchPhase phase, engine::Vec3 at) {
         frame({{0, phase, world.render().worldToScreen(at)}});
@@ -147,12 +139,7 @@ class RobotFactoryTest : public ::testing::Test {
         touch(engine::TouchPhase::Began, at);
         touch(engine::TouchPhase::Ended, at);
     }
-    int plays(const std::string& sound) {
-        int n = 0;
-        for (const auto& e : world.events().ofKind("audio.play"))
-            n += e.text == sound + ": " + sound;
-        return n;
-    }
+    int plays(const std::string& sound) { return playsOf(world, sound); }
     bool shown(const engine::GameObject& o) { return o.activeSelf(); }
     engine::SpriteRenderer& rendererOf(engine::GameObject& o) {
         return *o.getComponent<engine::SpriteRenderer>();
