@@ -95,6 +95,8 @@ TEST_F(DiningRoomPlayTest, ASceneWithoutWhatItsActivitiesNeedIsRefused) {
                   "object \"Dining Room\": component \"Diningroom\": field \"btnUp\": is empty"},
              Case{",\n              \"Dining Panel/Panel Canvas/Main Menu\"", "",
                   "component \"DinningroomActivity\": field \"grids\": has 4 entries"},
+             Case{"\"tapObject\": [", "\"tapObject\": [\"Table Poster\", ",
+                  "field \"diningActivityObject\": is in the panel's tapObject list"},
              Case{"\"chairs\": [\"Dining Panel/Preview/Left Chair\", ", "\"chairs\": [",
                   "field \"chairs\": has fewer entries than chairsOriginal"},
          }) {

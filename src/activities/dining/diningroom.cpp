@@ -22,10 +22,22 @@ void requireBox(engine::SetupCheck& check, const engine::Ref<engine::GameObject>
 void Diningroom::checkSetup(engine::SetupCheck& check) const {
     requireBox(check, diningActivityObject, "diningActivityObject");
     requireBox(check, btnUp, "btnUp");
-    if (!diningRoomActivity)
+    if (!diningRoomActivity) {
         check.field("diningRoomActivity", "is empty");
-    else if (!diningRoomActivity->getComponentInChildren<DinningroomActivity>(true))
+        return;
+    }
+    const auto* panel = diningRoomActivity->getComponentInChildren<DinningroomActivity>(true);
+    if (!panel) {
         check.field("diningRoomActivity", "carries no DinningroomActivity (the panel's set-up)");
+        return;
+    }
+    // Closing the panel switches its tapObject list back on: the spot would
+    // open a panel whose set-up has already run, with no menu and no way out.
+    for (const auto& o : panel->tapObject)
+        if (diningActivityObject && o == diningActivityObject)
+            check.field("diningActivityObject",
+                        "is in the panel's tapObject list (closing would let it open the panel "
+                        "again)");
 }
 
 void Diningroom::start() {
