@@ -1,8 +1,10 @@
 #include "game_types.h"
 
+#include "activities/dining/dining_types.h"
 #include "activities/drawing/drawing_types.h"
 #include "activities/dressup/dressup_types.h"
 #include "activities/gifts/gift_types.h"
+#include "activities/robots/robot_types.h"
 #include "activities/rocket/rocket_types.h"
 #include "characters/character_types.h"
 #include "core/core_types.h"
@@ -18,6 +20,8 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     lantern::registerCharacterTypes(registry);
     lantern::registerPersistenceTypes(registry);
     lantern::registerServiceTypes(registry);
+    lantern::registerDiningTypes(registry);
+    lantern::registerRobotTypes(registry);
     lantern::registerRocketTypes(registry);
     lantern::registerDressupTypes(registry);
     lantern::registerGiftTypes(registry);

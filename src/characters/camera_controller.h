@@ -29,6 +29,10 @@ class CameraController : public engine::Component {
     void awake() override;
     void start() override;
     void update() override;
+    // Switched off (an activity's panel opens), a pan in progress ends: the
+    // release that would end it is not seen, and switched on again the view
+    // would jump back to where that touch began.
+    void onDisable() override { onTouchMove = false; }
 
   private:
     void beginPan();

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "activities/dining/dining_types.h"
 #include "activities/drawing/drawing_types.h"
 #include "activities/dressup/dressup_types.h"
 #include "activities/gifts/gift_types.h"
+#include "activities/robots/robot_types.h"
 #include "characters/character_types.h"
 #include "core/core_types.h"
 #include "persistence/persistence_types.h"
@@ -26,6 +28,8 @@ inline void resetGameClassWideState() {
     resetCharacterClassWideState();
     resetPersistenceClassWideState();
     resetServiceClassWideState();
+    resetDiningClassWideState();
+    resetRobotClassWideState();
     resetShellClassWideState();
     resetDressupClassWideState();
     resetGiftClassWideState();

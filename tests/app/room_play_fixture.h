@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/app/app_services.h"
 #include "platform/input/input.h"
 #include "platform/io/engine_types.h"
+#include "platform/io/scene_file.h"
 #include "platform/io/scene_manager.h"
 #include "platform/io/script.h"
 #include "platform/io/type_registry.h"
@@ -61,7 +63,9 @@ class RoomPlayTest : public ::testing::Test {
             frame();
     }
 
-    void play(const std::string& text, const std::string& label = "script") {
+    // `afterEachFrame`, when given, looks at the room after every frame.
+    void play(const std::string& text, const std::string& label = "script",
+              const std::function<void()>& afterEachFrame = {}) {
         engine::ParsedScript script = engine::parseScript(text);
         ASSERT_TRUE(script.ok()) << label << ": " << script.error;
         engine::ScriptPlayer player(script.commands, kDt);
@@ -71,15 +75,41 @@ class RoomPlayTest : public ::testing::Test {
             std::string error;
             ASSERT_TRUE(player.nextFrame(world, f, error)) << label << ": " << error;
             world.step(f);
+            if (afterEachFrame)
+                afterEachFrame();
         }
     }
-    // A script of tests/app/scripts/.
-    void playFile(const std::string& name) {
-        std::ifstream in(std::string(LANTERN_SCRIPTS_DIR) + "/" + name);
-        ASSERT_TRUE(in) << "no script " << name;
+    // A file of the content folder or of tests/app/scripts/, as text.
+    static std::string textOf(const std::string& path) {
+        std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
-        play(text.str(), name);
+        return text.str();
+    }
+    static std::string scriptText(const std::string& name) {
+        return textOf(std::string(LANTERN_SCRIPTS_DIR) + "/" + name);
+    }
+    // A script of tests/app/scripts/.
+    void playFile(const std::string& name, const std::function<void()>& afterEachFrame = {}) {
+        const std::string text = scriptText(name);
+        ASSERT_FALSE(text.empty()) << "no script " << name;
+        play(text, name, afterEachFrame);
+    }
+
+    // The errors the shipped scene would be refused with, were the first
+    // `from` in its file `to` (an edit that finds no `from` fails the test).
+    engine::LoadErrors errorsOfEdited(const std::string& scene, const std::string& from,
+                                      const std::string& to) {
+        const std::string file = "scenes/" + scene + ".json";
+        std::string text = textOf(std::string(LANTERN_CONTENT_DIR) + "/" + file);
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at == std::string::npos)
+            return {};
+        text.replace(at, from.size(), to);
+        engine::World scratch;
+        scratch.setTypeRegistry(&types);
+        return engine::loadSceneText(scratch, text, file, world.scenes().assets());
     }
 
     // The finger that a script left down comes up where it is.

@@ -56,6 +56,17 @@ TEST_F(CameraControllerTest, ABackgroundAsWideAsTheViewCannotPan) {
     EXPECT_FLOAT_EQ(cameraX(), 0);
 }
 
+TEST_F(CameraControllerTest, APanCutOffBySwitchingThePannerOffDoesNotResumeWhenSwitchedOn) {
+    build();
+    at(TouchPhase::Began, {600, 400});  // a tap that opens an activity's panel
+    panner->setEnabled(false);
+    at(TouchPhase::Ended, {600, 400});
+    cameraObject->transform().setPosition({4, 0, -10});  // the panel's camera glide
+    panner->setEnabled(true);
+    frame();
+    EXPECT_FLOAT_EQ(cameraX(), 4);
+}
+
 TEST_F(CameraControllerTest, TheLockFreezesAPanWithoutEndingIt) {
     build();
     at(TouchPhase::Began, {600, 400});
