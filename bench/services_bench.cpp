@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/app/app_services.h"
+#include "platform/backend/headless/fake_web_client.h"
 #include "platform/backend/http/http_web_client.h"
 #include "platform/backend/http/image_decode.h"
 #include "platform/render/camera.h"

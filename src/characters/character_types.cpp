@@ -1,7 +1,7 @@
 #include "characters/character_types.h"
 
 #include "characters/camera_controller.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

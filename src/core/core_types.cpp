@@ -6,7 +6,7 @@
 #include "core/pan_lock.h"
 #include "core/placing_object_data.h"
 #include "core/sound_manager.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

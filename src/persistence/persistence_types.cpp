@@ -1,7 +1,7 @@
 #include "persistence/persistence_types.h"
 
 #include "persistence/state_saver_and_loader.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

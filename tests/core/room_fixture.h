@@ -20,13 +20,13 @@
 #include "core/sound_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/io/engine_types.h"
-#include "platform/io/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/render.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace lantern::testing {

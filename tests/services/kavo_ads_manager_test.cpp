@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/app_services.h"
+#include "platform/backend/headless/recording_url_opener.h"
 #include "platform/scene/world.h"
 #include "services/ad_services.h"
 #include "services/local_ad_networks.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/io/type_registry.h"
 #include "platform/scene/transform.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
 

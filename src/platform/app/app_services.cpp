@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/backend/headless/recording_url_opener.h"
 #include "platform/scene/world.h"
 
 namespace engine {

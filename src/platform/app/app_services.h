@@ -20,16 +20,6 @@ namespace engine {
 
 class World;
 
-// Remembers the links it was asked to open and opens none.
-class RecordingUrlOpener final : public UrlOpener {
-  public:
-    bool open(const std::string& url, std::string*) override {
-        opened.push_back(url);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
-
 class AppServices {
   public:
     static constexpr const char* kDefaultPackage = "com.lanternlane.pretendplay";

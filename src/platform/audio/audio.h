@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/base/math.h"
 #include "platform/input/frame_input.h"
@@ -23,41 +24,6 @@ namespace engine {
 class World;
 class AudioSource;
 class TypeRegistry;
-
-class AudioBackend {
-  public:
-    virtual ~AudioBackend() = default;
-    // `voice` is unique for the life of the system; a voice that does not loop
-    // ends by itself, and stop may still be called for it afterwards.
-    virtual void play(std::uint64_t voice, const AudioClip& clip, bool loop, float volume) = 0;
-    virtual void stop(std::uint64_t voice) = 0;
-    virtual void setVolume(std::uint64_t voice, float volume) {
-        (void)voice;
-        (void)volume;
-    }
-};
-
-// Remembers every call; the default backend.
-class RecordingAudioBackend : public AudioBackend {
-  public:
-    struct Call {
-        enum class Kind { Play, Stop, Volume } kind = Kind::Play;
-        std::uint64_t voice = 0;
-        std::string clip;  // Play only
-        bool loop = false;
-        float volume = 0;
-    };
-    void play(std::uint64_t voice, const AudioClip& clip, bool loop, float volume) override {
-        calls.push_back({Call::Kind::Play, voice, clip.name, loop, volume});
-    }
-    void stop(std::uint64_t voice) override {
-        calls.push_back({Call::Kind::Stop, voice, {}, false, 0});
-    }
-    void setVolume(std::uint64_t voice, float volume) override {
-        calls.push_back({Call::Kind::Volume, voice, {}, false, volume});
-    }
-    std::vector<Call> calls;
-};
 
 class AudioSystem {
   public:

@@ -6,8 +6,8 @@
 #include "platform/anim/animation_clip.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/base/quoting.h"
-#include "platform/io/type_registry.h"
 #include "platform/render/sprite.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/io/asset.h"
 #include "platform/io/scene_file.h"
+#include "platform/scene/asset.h"
 
 namespace engine {
 

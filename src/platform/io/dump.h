@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/base/quoting.h"
-#include "platform/io/asset.h"
+#include "platform/scene/asset.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/setup_check.h"
 #include "platform/scene/world.h"

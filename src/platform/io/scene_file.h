@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
 

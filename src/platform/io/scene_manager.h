@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/asset.h"
 #include "platform/io/scene_file.h"
+#include "platform/scene/asset.h"
 
 namespace engine {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/io/asset.h"
-#include "platform/io/type_registry.h"
-#include "platform/render/sorting_layers.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/asset.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
 

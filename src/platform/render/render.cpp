@@ -4,11 +4,11 @@
 
 #include "platform/anim/animation.h"
 #include "platform/input/input.h"
-#include "platform/io/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_widgets.h"

@@ -4,7 +4,7 @@
 //
 // Draw order, back to front:
 //   1. world renderers (sprite renderers, skinned sprite meshes, lines) by
-//      sorting layer rank (sorting_layers.h), then sorting order, then
+//      sorting layer rank (renderer.h), then sorting order, then
 //      hierarchy order; only enabled renderers on active objects
 //   2. UI widgets of every canvas (ui.h), above every world layer
 //   3. the immediate-mode overlay, above everything

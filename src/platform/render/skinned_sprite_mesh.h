@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/render/sorting_layers.h"
+#include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 
 namespace engine {

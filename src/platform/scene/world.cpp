@@ -10,9 +10,9 @@
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/io/scene_manager.h"
-#include "platform/io/type_registry.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/render.h"
+#include "platform/scene/type_registry.h"
 #include "platform/ui/ui.h"
 
 namespace engine {

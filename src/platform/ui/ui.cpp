@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {

@@ -19,11 +19,11 @@
 
 #include "platform/anim/tween.h"
 #include "platform/base/math.h"
-#include "platform/io/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
 

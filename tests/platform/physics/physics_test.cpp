@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics2d.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {

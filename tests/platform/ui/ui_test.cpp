@@ -7,8 +7,8 @@
 
 #include "platform/anim/tween_manager.h"
 #include "platform/input/input.h"
-#include "platform/io/type_registry.h"
 #include "platform/render/camera.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui.h"
 

@@ -35,7 +35,7 @@ bool validPictureLimits(const WebRequest& request, std::string* error);
 // For a request with decodeImage whose transfer succeeded: the body decoded
 // into `response.picture`, or why not in `response.imageError`. Any other
 // response is left alone. Safe on any thread; HttpWebClient runs it on its
-// workers, and tests hand it to FakeWebClient::setPictureDecoder.
+// workers, and tests hand it to FakeWebClient::setPictureDecoder (backend/headless/).
 void decodeResponsePicture(const WebRequest& request, WebResponse& response);
 
 }  // namespace engine

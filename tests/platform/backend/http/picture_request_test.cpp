@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/app/web.h"
+#include "platform/backend/headless/fake_web_client.h"
 #include "platform/backend/http/http_web_client.h"
 #include "platform/backend/http/image_decode.h"
 

@@ -1,4 +1,4 @@
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 #include "platform/scene/world.h"
 

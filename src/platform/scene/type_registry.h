@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/io/asset.h"
+#include "platform/scene/asset.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
 
