@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/input/frame_input.h"
 
 namespace engine {
 

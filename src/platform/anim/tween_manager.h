@@ -20,7 +20,6 @@
 
 #include "platform/anim/tween.h"
 #include "platform/base/math.h"
-#include "platform/input/frame_input.h"
 
 namespace engine {
 

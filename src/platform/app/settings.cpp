@@ -8,7 +8,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/io/scene_file.h"
+#include "platform/base/text_file.h"
+#include "platform/json/json_text.h"
 
 namespace engine {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/type_registry.h"
+#include "platform/json/json_text.h"
 
 namespace engine {
 

@@ -1,18 +1,16 @@
 #include "platform/app/web.h"
 
-#include "platform/backend/headless/fake_web_client.h"
-
 #include <algorithm>
 
 namespace engine {
 
-Web::Web() : client_(std::make_unique<FakeWebClient>()) {}
+Web::Web() : client_(std::make_unique<OfflineWebClient>()) {}
 
 Web::~Web() = default;
 
 void Web::setClient(std::unique_ptr<WebClient> client) {
     if (!client)
-        client = std::make_unique<FakeWebClient>();
+        client = std::make_unique<OfflineWebClient>();
     for (auto& p : pending_)
         orphaned_.push_back(std::move(p));
     pending_.clear();
@@ -61,6 +59,21 @@ void Web::poll() {
     for (auto& [done, response] : finished)
         if (done)
             done(response);
+}
+
+WebRequestId OfflineWebClient::start(const WebRequest&) {
+    started_.push_back(nextId_);
+    return nextId_++;
+}
+
+std::optional<WebResponse> OfflineWebClient::poll(WebRequestId id) {
+    auto it = std::find(started_.begin(), started_.end(), id);
+    if (it == started_.end())
+        return std::nullopt;
+    started_.erase(it);
+    WebResponse r;
+    r.error = "network off";
+    return r;
 }
 
 }  // namespace engine

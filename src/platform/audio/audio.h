@@ -2,10 +2,10 @@
 // audible, and the "audio.play" / "audio.stop" records in the event log
 // ("<object path>: <clip name>", at the unscaled time of the frame).
 //
-// The default backend only records what it is asked to do, so headless runs
-// and tests stay silent and repeatable; the desktop plugs a real mixer in
-// with setBackend. Voice lengths are tracked here, on the unscaled clock, so
-// a pause of game time does not hold sounds.
+// The backend makes the voices audible (audio_backend.h): a world starts with
+// one that only records (backend/headless/), so headless runs and tests stay
+// silent and repeatable; the desktop plugs a real mixer in with setBackend. Voice lengths are
+// tracked here, on the unscaled clock, so a pause of game time does not hold sounds.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,6 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/base/math.h"
-#include "platform/input/frame_input.h"
 
 namespace engine {
 

@@ -22,4 +22,11 @@ class AudioBackend {
     }
 };
 
+// Plays nothing: what a system has until a backend is plugged in.
+class SilentAudioBackend final : public AudioBackend {
+  public:
+    void play(std::uint64_t, const AudioClip&, bool, float) override {}
+    void stop(std::uint64_t) override {}
+};
+
 }  // namespace engine

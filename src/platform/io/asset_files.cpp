@@ -6,6 +6,8 @@
 #include "platform/anim/animation_clip.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/base/quoting.h"
+#include "platform/base/text_file.h"
+#include "platform/json/json_text.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/type_registry.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/io/scene_file.h"
+#include "platform/base/load_errors.h"
 #include "platform/scene/asset.h"
 
 namespace engine {

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/input/frame_input.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/transform.h"
 
 class b2World;
 
@@ -38,7 +38,6 @@ namespace engine {
 
 class Collider2D;
 class Component;
-class Transform;
 class TypeRegistry;
 struct WorldOutline;
 class World;
@@ -49,7 +48,7 @@ struct RaycastHit2D {
     float distance = 0;  // along the ray from the origin
 };
 
-class Physics2D {
+class Physics2D final : public TransformWatcher {
   public:
     explicit Physics2D(World& world);
     ~Physics2D();
@@ -94,8 +93,8 @@ class Physics2D {
     void remove(Collider2D& c);
     void queueRebuild(Collider2D& c);
     // Called by transforms on their first change after a sync, and as they go.
-    void notePending(Transform& t);
-    void forgetPending(Transform& t);
+    void notePending(Transform& t) override;
+    void forgetPending(Transform& t) override;
 
   private:
     void sync();

@@ -6,12 +6,11 @@
 //   1. world renderers (sprite renderers, skinned sprite meshes, lines) by
 //      sorting layer rank (renderer.h), then sorting order, then
 //      hierarchy order; only enabled renderers on active objects
-//   2. UI widgets of every canvas (ui.h), above every world layer
+//   2. UI widgets of every canvas (the UiDrawSource, ui.h), above every
+//      world layer
 //   3. the immediate-mode overlay, above everything
 // The screen is world.input().screenWidth() × screenHeight() pixels; the main
 // camera's view lands on viewport() (letterboxed to its aspect, camera.h).
-// Colour tracks of animation clips set the colour of the animated object's
-// sprite renderers, skinned sprite meshes and images (installed on creation).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +21,6 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/input/frame_input.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 
@@ -92,6 +90,16 @@ class OverlayPainter {
     std::vector<OverlayCommand> commands_;
 };
 
+// What is drawn in screen space above every world layer (the UI system's
+// widgets), appended to the draw list after the world's renderers.
+class UiDrawSource {
+  public:
+    virtual void appendDrawItems(std::vector<DrawItem>& out) const = 0;
+
+  protected:
+    ~UiDrawSource() = default;
+};
+
 class RenderSystem {
   public:
     explicit RenderSystem(World& world);
@@ -132,6 +140,9 @@ class RenderSystem {
     // once per drawn frame. Commands come back in draw order (back to front).
     std::vector<OverlayCommand> paintOverlay();
 
+    // Where the UI's items come from (the world's UI system).
+    void setUiDrawSource(const UiDrawSource* ui) { ui_ = ui; }
+
     // Cameras join and leave through their engine hooks.
     void addCamera(Camera& c);
     void removeCamera(Camera& c);
@@ -143,6 +154,7 @@ class RenderSystem {
         std::function<void(OverlayPainter&)> fn;
     };
     World& world_;
+    const UiDrawSource* ui_ = nullptr;
     std::vector<std::uint64_t> cameras_;
     std::vector<OverlayHook> overlays_;
     int nextOverlay_ = 1;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/physics/physics2d.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
 
@@ -16,12 +15,14 @@ float safeDiv(float a, float b) {
 
 Transform::~Transform() {
     if (pending_)
-        owner_->world().physics().forgetPending(*this);
+        if (TransformWatcher* w = owner_->world().transformWatcher())
+            w->forgetPending(*this);
 }
 
 void Transform::notePending(std::uint8_t bits) {
     if (!pending_)
-        owner_->world().physics().notePending(*this);
+        if (TransformWatcher* w = owner_->world().transformWatcher())
+            w->notePending(*this);
     pending_ |= bits;
 }
 

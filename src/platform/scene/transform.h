@@ -18,6 +18,18 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// Told about a transform's first change since it last looked (see above), and
+// about a transform that goes while it is listed. The physics mirror is one.
+class TransformWatcher {
+  public:
+    virtual void notePending(Transform& t) = 0;
+    virtual void forgetPending(Transform& t) = 0;
+
+  protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
   public:

@@ -4,22 +4,11 @@
 #include <cassert>
 #include <iostream>
 
-#include "platform/anim/animation.h"
-#include "platform/anim/tween_manager.h"
-#include "platform/app/app_services.h"
-#include "platform/audio/audio.h"
-#include "platform/input/input.h"
-#include "platform/io/scene_manager.h"
-#include "platform/physics/physics2d.h"
-#include "platform/render/render.h"
 #include "platform/scene/type_registry.h"
-#include "platform/ui/ui.h"
 
 namespace engine {
 
 namespace {
-World* gCurrent = nullptr;
-
 void collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
     for (Transform* c : o.transform().children())
@@ -28,47 +17,14 @@ void collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
 }  // namespace
 
 GameObject* resolveObject(std::uint64_t id) {
-    return gCurrent ? gCurrent->object(id) : nullptr;
+    return World::current() ? World::current()->object(id) : nullptr;
 }
 Component* resolveComponent(std::uint64_t id) {
-    return gCurrent ? gCurrent->component(id) : nullptr;
-}
-
-World::World() : previous_(gCurrent) {
-    gCurrent = this;
-    input_ = std::make_unique<Input>(*this);
-    ui_ = std::make_unique<UiSystem>(*this);
-    physics_ = std::make_unique<Physics2D>(*this);
-    tweens_ = std::make_unique<TweenManager>(*this);
-    animation_ = std::make_unique<AnimationSystem>(*this);
-    audio_ = std::make_unique<AudioSystem>(*this);
-    render_ = std::make_unique<RenderSystem>(*this);
-    scenes_ = std::make_unique<SceneManager>(*this);
-    app_ = std::make_unique<AppServices>(*this);
-}
-
-World::~World() {
-    // Tear the scene down while every system still exists, so components can
-    // unregister from them.
-    for (auto* t : std::vector<Transform*>(roots_))
-        t->gameObject().persistent_ = false;
-    clearScene();
-    objects_.clear();
-    app_.reset();
-    scenes_.reset();
-    render_.reset();
-    audio_.reset();
-    animation_.reset();
-    tweens_.reset();
-    physics_.reset();
-    ui_.reset();
-    input_.reset();
-    if (gCurrent == this)
-        gCurrent = previous_;
+    return World::current() ? World::current()->component(id) : nullptr;
 }
 
 World* World::current() {
-    return gCurrent;
+    return current_;
 }
 
 void World::setTypeRegistry(const TypeRegistry* types) {
@@ -406,26 +362,6 @@ void World::runUpdates() {
     for (Component* c : updateList_)
         if (c->live_ && !c->destroyed_)
             c->update();
-}
-
-// --- frame -----------------------------------------------------------------
-
-void World::step(const FrameInput& frame) {
-    inFrame_ = true;
-    time_.advance(frame.deltaTime);
-    input_->beginFrame(frame);
-    runStarts();
-    ui_->step(frame);
-    physics_->dispatchPointer();
-    runUpdates();
-    routines_.step(time_.time(), time_.unscaledTime());
-    tweens_->step(time_.deltaTime());
-    animation_->step(time_.deltaTime());
-    app_->pollWeb();
-    flushDestroyed();
-    inFrame_ = false;
-    scenes_->applyPending();
-    flushDestroyed();
 }
 
 }  // namespace engine

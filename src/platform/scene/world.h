@@ -139,6 +139,8 @@ class World {
     // of them first, then every onEnable.
     void activateRoots(const std::vector<GameObject*>& roots);
     bool inFrame() const { return inFrame_; }
+    // Told about transforms that changed since it last looked (the physics).
+    TransformWatcher* transformWatcher() const { return transformWatcher_; }
     // While set, new components and activity changes run no lifecycle steps;
     // the scene loader builds a whole scene this way and then activates it.
     void setBatchActivation(bool on) { batchActivation_ = on; }
@@ -177,7 +179,9 @@ class World {
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<AppServices> app_;
     const TypeRegistry* types_ = nullptr;
+    TransformWatcher* transformWatcher_ = nullptr;
     World* previous_ = nullptr;
+    static inline World* current_ = nullptr;
     friend class GameObject;
 };
 
