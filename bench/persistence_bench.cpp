@@ -10,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "characters/character_types.h"
 #include "core/core_types.h"
 #include "core/interactable.h"
 #include "persistence/nrbf/file_system.h"
@@ -74,7 +73,6 @@ struct Room {
     Room() {
         engine::registerEngineTypes(types);
         registerCoreTypes(types);
-        registerCharacterTypes(types);
         registerPersistenceTypes(types);
         world.setTypeRegistry(&types);
         root = fs::temp_directory_path() / ("lantern-saver-bench-" + std::to_string(::getpid()));

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "characters/character_types.h"
 #include "core/core_types.h"
 #include "core/interactable.h"
 #include "core/main_script.h"
@@ -106,11 +105,9 @@ class SaverTest : public ::testing::Test {
 
     SaverTest() {
         resetCoreClassWideState();
-        resetCharacterClassWideState();
         resetPersistenceClassWideState();
         engine::registerEngineTypes(types);
         registerCoreTypes(types);
-        registerCharacterTypes(types);
         registerPersistenceTypes(types);
         world.setTypeRegistry(&types);
 

@@ -2,7 +2,7 @@
 // plays out as a child would see it.
 #include <gmock/gmock.h>
 
-#include "core/room_fixture.h"
+#include "characters/panned_room_fixture.h"
 #include "platform/io/scene_manager.h"
 #include "platform/io/script.h"
 
@@ -12,7 +12,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::IsEmpty;
 
-class KitchenSceneTest : public RoomTest {
+class KitchenSceneTest : public PannedRoomTest {
   protected:
     KitchenSceneTest() {
         engine::SceneManager& scenes = world.scenes();
