@@ -12,14 +12,14 @@
 namespace engine {
 
 void World::step(const FrameInput& frame) {
-    inFrame_ = true;
+    lifecycle_.setInFrame(true);
     // 1. Time first: everything below reads this frame's delta and clock.
     time_.advance(frame.deltaTime);
     // 2. Input next, so every later phase sees the same touches and pointer.
     input_->beginFrame(frame);
     // 3. Starts before anything reports to a component: whatever was enabled
     //    since the last frame has run start before its first press or update.
-    runStarts();
+    lifecycle_.runStarts();
     // 4. The UI before the world's colliders: a press on a button is the
     //    button's, and pointer-over-UI answers are current for the updates.
     ui_->step(frame);
@@ -27,7 +27,7 @@ void World::step(const FrameInput& frame) {
     //    that react to what was pressed.
     physics_->dispatchPointer();
     // 6. The per-frame steps of every component, in execution order.
-    runUpdates();
+    lifecycle_.runUpdates();
     // 7. Routines after the updates, so a wait of S seconds started in an
     //    update ends in the same frame as a tween of S seconds made beside it.
     routines_.step(time_.time(), time_.unscaledTime());
@@ -43,13 +43,13 @@ void World::step(const FrameInput& frame) {
     app_->pollWeb();
     // 11. Objects destroyed during the frame go now, after every phase that
     //     might still hold them.
-    flushDestroyed();
-    inFrame_ = false;
+    lifecycle_.flushDestroyed();
+    lifecycle_.setInFrame(false);
     // 12. A pending scene load replaces the scene once the frame is over, so
     //     no phase runs half in the old scene and half in the new one; what
     //     the new scene's awake and enable steps destroy goes at once.
     scenes_->applyPending();
-    flushDestroyed();
+    lifecycle_.flushDestroyed();
 }
 
 }  // namespace engine

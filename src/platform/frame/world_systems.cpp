@@ -43,8 +43,7 @@ void withScratchWorld(const std::function<void(World&)>& use) {
 
 }  // namespace
 
-World::World() : previous_(current_) {
-    current_ = this;
+World::World() : store_(nextTag()), lifecycle_(store_, routines_) {
     input_ = std::make_unique<Input>();
     ui_ = std::make_unique<UiSystem>(*this);
     physics_ = std::make_unique<Physics2D>(*this);
@@ -68,10 +67,9 @@ World::World() : previous_(current_) {
 World::~World() {
     // Tear the scene down while every system still exists, so components can
     // unregister from them.
-    for (auto* t : std::vector<Transform*>(roots_))
+    for (auto* t : std::vector<Transform*>(store_.roots()))
         t->gameObject().persistent_ = false;
     clearScene();
-    objects_.clear();
     app_.reset();
     scenes_.reset();
     render_.reset();
@@ -82,8 +80,6 @@ World::~World() {
     physics_.reset();
     ui_.reset();
     input_.reset();
-    if (current_ == this)
-        current_ = previous_;
 }
 
 }  // namespace engine

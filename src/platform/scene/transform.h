@@ -79,9 +79,11 @@ class Transform {
     static std::uint64_t epoch() { return epoch_; }
 
   private:
-    friend class World;
     friend class GameObject;
+    friend class Lifecycle;
+    friend class ObjectStore;
     friend class Physics2D;
+    friend class World;
     // What the physics mirror has yet to take in about this transform's subtree.
     static constexpr std::uint8_t kPlacementPending = 1;  // moved, turned, scaled, re-parented
     static constexpr std::uint8_t kOrderPending = 2;      // its place in hierarchy order changed

@@ -141,10 +141,8 @@ std::string readObjectRef(std::uint64_t& id, const Json& j, const FieldContext& 
     return {};
 }
 
-Json writeObjectRef(std::uint64_t objectId) {
-    World* w = World::current();
-    GameObject* o = w ? w->object(objectId) : nullptr;
-    return o ? Json(w->pathOf(*o)) : Json(nullptr);
+Json writeObjectRef(const GameObject& object) {
+    return Json(ObjectStore::pathOf(object));
 }
 
 }  // namespace engine

@@ -338,7 +338,7 @@ struct FieldTraits<std::vector<T>> {
 // References are written as the target's object path (null for none).
 std::string readObjectRef(std::uint64_t& id, const Json& j, const FieldContext& ctx,
                           GameObject** found);
-Json writeObjectRef(std::uint64_t objectId);
+Json writeObjectRef(const GameObject& object);
 
 template <class T>
 struct FieldTraits<Ref<T>> {
@@ -352,8 +352,10 @@ struct FieldTraits<Ref<T>> {
             v = Ref<T>();
             return {};
         }
-        if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
-            v = Ref<T>::fromId(o->id());
+        if constexpr (std::is_same_v<T, GameObject>) {
+            v = Ref<T>(o);
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            v = Ref<T>(&o->transform());
         } else {
             T* c = o->getComponent<T>();
             if (!c)
@@ -367,17 +369,15 @@ struct FieldTraits<Ref<T>> {
         if (!t)
             return nullptr;
         if constexpr (std::is_same_v<T, GameObject>) {
-            return writeObjectRef(t->id());
-        } else if constexpr (std::is_same_v<T, Transform>) {
-            return writeObjectRef(t->gameObject().id());
+            return writeObjectRef(*t);
         } else {
-            return writeObjectRef(t->gameObject().id());
+            return writeObjectRef(t->gameObject());
         }
     }
     static void remap(Ref<T>& v, const IdRemap& m) {
         auto it = m.find(v.id());
-        if (it != m.end())
-            v = Ref<T>::fromId(it->second);
+        if (it != m.end() && v.world())
+            v = Ref<T>::fromId(*v.world(), it->second);
     }
 };
 
