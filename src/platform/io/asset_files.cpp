@@ -82,7 +82,7 @@ class Reader {
     }
     template <class T>
     void value(const Json& j, const std::string& field, T& out) {
-        std::string err = FieldTraits<T>::read(out, j, FieldContext{});
+        std::string err = FieldTraits<T>::read(out, FieldJson::view(j), FieldContext{});
         if (!err.empty())
             error(field, err);
     }

@@ -18,8 +18,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/type_registry.h"
-
 namespace engine {
 
 class World;
@@ -29,8 +27,5 @@ std::string dumpWorld(World& world, std::string_view sceneName);
 // Six significant digits, with magnitudes below 1e-6 (float noise around
 // zero) and minus zero written as 0, and non-finite values as null.
 std::string formatDumpNumber(double v);
-
-// JSON text with two-space indents; arrays of plain values stay on one line.
-std::string writeDumpJson(const Json& j);
 
 }  // namespace engine

@@ -345,7 +345,7 @@ class Builder {
                     if (!f)
                         continue;  // reported by the parser
                     note_.clear();
-                    std::string err = f->read(*c, value, ctx);
+                    std::string err = f->read(*c, FieldJson::view(value), ctx);
                     if (err.empty())
                         continue;
                     if (!note_.empty())

@@ -1,8 +1,8 @@
 // JSON text as scene, asset and settings files hold it: comments (// and
 // /* */) allowed, a key repeated in one object reported, syntax errors with
-// line and column. The only engine headers that name the JSON library are
-// this one and io/scene_file.h; translation units that do not read or write
-// JSON never see it.
+// line and column. Only the engine parts that read and write files (json/,
+// io/) have headers that name the JSON library; translation units that do
+// not read or write JSON never see it.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/base/load_errors.h"
+#include "platform/json/field_value.h"
 
 namespace engine {
 
@@ -17,5 +18,14 @@ using Json = nlohmann::ordered_json;
 
 // Reads `text` into `out`; errors name `file` and the line and column.
 LoadErrors parseJsonText(std::string_view text, const std::string& file, Json& out);
+
+// A value as file text, cut to 40 characters, for error messages.
+std::string describeJson(const Json& value);
+
+// The views configured fields read from and write to (field_value.h).
+struct FieldJson {
+    static FieldValue view(const Json& value);
+    static FieldOut out(Json& value);
+};
 
 }  // namespace engine
