@@ -8,9 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace engine {
-class World;
-}  // namespace engine
+#include "platform/scene/fwd.h"
 
 namespace lantern {
 

@@ -9,13 +9,9 @@
 #include <set>
 #include <string>
 
+#include "platform/scene/fwd.h"
 #include "platform/scene/handle.h"
 #include "services/ad_networks.h"
-
-namespace engine {
-class GameObject;
-class World;
-}  // namespace engine
 
 namespace lantern {
 

@@ -20,10 +20,9 @@
 
 #include "platform/anim/tween.h"
 #include "platform/base/math.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
 
 class TweenManager {
   public:

@@ -15,10 +15,9 @@
 #include "platform/app/settings.h"
 #include "platform/app/url_opener.h"
 #include "platform/app/web.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
 
 class AppServices {
   public:

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "platform/base/text_file.h"
-#include "platform/json/json_text.h"
+#include "platform/json/internal/json_text.h"
 
 namespace engine {
 

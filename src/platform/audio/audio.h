@@ -16,13 +16,11 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/fwd.h"
 #include "platform/base/math.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
-class AudioSource;
-class TypeRegistry;
 
 class AudioSystem {
   public:

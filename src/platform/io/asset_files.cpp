@@ -7,7 +7,8 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/base/quoting.h"
 #include "platform/base/text_file.h"
-#include "platform/json/json_text.h"
+#include "platform/json/internal/field_json.h"
+#include "platform/json/internal/json_text.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/type_registry.h"
 

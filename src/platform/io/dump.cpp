@@ -9,7 +9,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "platform/io/dump_json.h"
+#include "platform/io/internal/dump_json.h"
+#include "platform/json/internal/field_json.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "platform/scene/fwd.h"
 
-class World;
+namespace engine {
 
 std::string dumpWorld(World& world, std::string_view sceneName);
 

@@ -6,6 +6,7 @@
 
 #include "platform/base/quoting.h"
 #include "platform/io/scene_manager.h"
+#include "platform/json/internal/field_json.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/setup_check.h"

@@ -23,13 +23,11 @@
 
 #include "platform/base/math.h"
 #include "platform/base/text_file.h"
-#include "platform/json/json_text.h"
+#include "platform/json/internal/json_text.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/type_registry.h"
 
 namespace engine {
-
-class AssetDatabase;
-class World;
 
 struct ComponentDescription {
     const TypeInfo* type = nullptr;

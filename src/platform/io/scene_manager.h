@@ -25,13 +25,11 @@
 #include <vector>
 
 #include "platform/base/load_errors.h"
+#include "platform/io/fwd.h"
 #include "platform/scene/asset.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
-
-struct SceneDescription;
 
 class SceneManager {
   public:

@@ -1,6 +1,6 @@
 #include "platform/json/field_value.h"
 
-#include "platform/json/json_text.h"
+#include "platform/json/internal/json_text.h"
 
 namespace engine {
 
@@ -109,13 +109,6 @@ FieldOut FieldOut::append() {
 FieldOut FieldOut::member(std::string_view key) {
     object();
     return FieldOut(&j(json_)[std::string(key)]);
-}
-
-FieldValue FieldJson::view(const Json& value) {
-    return FieldValue(&value);
-}
-FieldOut FieldJson::out(Json& value) {
-    return FieldOut(&value);
 }
 
 std::string describeJson(const Json& v) {

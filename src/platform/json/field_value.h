@@ -2,7 +2,7 @@
 // FieldValue is one value of a scene or asset file (read by a field's
 // FieldTraits<T>::read), a FieldOut the place a field writes its value to
 // (dumps, tests). Both are views of the parser's values, made only where
-// files are read and written (json_text.h: FieldJson), so the translation
+// files are read and written (field_json.h: FieldJson), so the translation
 // units that register and use component types never include the library.
 #pragma once
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "platform/json/fwd.h"
 
-struct FieldJson;
+namespace engine {
 
 class FieldValue {
   public:

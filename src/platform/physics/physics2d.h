@@ -29,18 +29,14 @@
 #include <vector>
 
 #include "platform/base/math.h"
+#include "platform/physics/fwd.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/transform.h"
 
 class b2World;
 
 namespace engine {
-
-class Collider2D;
-class Component;
-class TypeRegistry;
-struct WorldOutline;
-class World;
 
 struct RaycastHit2D {
     Collider2D* collider = nullptr;

@@ -22,13 +22,11 @@
 
 #include "platform/base/math.h"
 #include "platform/render/camera.h"
+#include "platform/render/fwd.h"
 #include "platform/render/sprite.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
-class Renderer;
-class TypeRegistry;
 
 enum class DrawKind { Sprite, SkinnedMesh, Line, Image, Text };
 

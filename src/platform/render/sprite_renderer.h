@@ -14,11 +14,10 @@
 #include "platform/base/math.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/type_registry.h"
 
 namespace engine {
-
-class Transform;
 
 enum class SpriteDrawMode { Simple, Sliced };
 

@@ -14,14 +14,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/scene/fwd.h"
 #include "platform/scene/routine.h"
 
 namespace engine {
-
-class GameObject;
-class SetupCheck;
-class Transform;
-class World;
 
 class Component {
   public:

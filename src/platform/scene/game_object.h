@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/fwd.h"
 #include "platform/scene/transform.h"
 
 namespace engine {
-
-class Component;
-class ObjectOwner;
-class World;
 
 class GameObject {
   public:

@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "platform/base/math.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class GameObject;
-class Transform;
 
 // Told about a transform's first change since it last looked (see above), and
 // about a transform that goes while it is listed. The physics mirror is one.

@@ -33,11 +33,10 @@
 #include "platform/json/field_value.h"
 #include "platform/scene/asset.h"
 #include "platform/scene/component.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/handle.h"
 
 namespace engine {
-
-class World;
 
 // What reading a field may look things up in.
 struct FieldContext {

@@ -33,6 +33,7 @@
 #include "platform/input/frame_input.h"
 #include "platform/scene/component.h"
 #include "platform/scene/event_log.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/internal/lifecycle.h"
 #include "platform/scene/internal/object_owner.h"
@@ -42,6 +43,8 @@
 
 namespace engine {
 
+// The systems, which belong to the parts above this one (each has its own
+// fwd.h; naming them here keeps this part from including those).
 class Input;
 class UiSystem;
 class Physics2D;
@@ -51,7 +54,6 @@ class AudioSystem;
 class RenderSystem;
 class SceneManager;
 class AppServices;
-class TypeRegistry;
 
 class World final : private ObjectOwner {
   public:

@@ -22,13 +22,11 @@
 #include "platform/input/frame_input.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/handle.h"
 #include "platform/ui/ui_widgets.h"
 
 namespace engine {
-
-class World;
-class TypeRegistry;
 
 class UiSystem final : public PointerUiQueries, public UiDrawSource {
   public:

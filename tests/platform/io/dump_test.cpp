@@ -1,5 +1,5 @@
 #include "platform/io/dump.h"
-#include "platform/io/dump_json.h"
+#include "platform/io/internal/dump_json.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

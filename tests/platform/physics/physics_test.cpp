@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/field_json.h"
+#include "platform/io/internal/json_fields.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics2d.h"
 #include "platform/scene/layers.h"

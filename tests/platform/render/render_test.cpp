@@ -8,7 +8,7 @@
 
 #include "platform/anim/animation.h"
 #include "platform/anim/tween_manager.h"
-#include "platform/io/field_json.h"
+#include "platform/io/internal/json_fields.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/render.h"

@@ -7,7 +7,7 @@
 
 #include "platform/anim/tween_manager.h"
 #include "platform/input/input.h"
-#include "platform/io/field_json.h"
+#include "platform/io/internal/json_fields.h"
 #include "platform/render/camera.h"
 #include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"

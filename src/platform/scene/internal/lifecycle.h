@@ -11,12 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace engine {
+#include "platform/scene/fwd.h"
 
-class Component;
-class GameObject;
-class ObjectStore;
-class RoutineScheduler;
+namespace engine {
 
 class Lifecycle {
   public:

@@ -6,14 +6,9 @@
 
 #include <vector>
 
-namespace engine {
+#include "platform/scene/fwd.h"
 
-class Component;
-class GameObject;
-class RoutineScheduler;
-class Time;
-class Transform;
-class TransformWatcher;
+namespace engine {
 
 class ObjectOwner {
   public:

@@ -13,15 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scene/fwd.h"
 #include "platform/scene/internal/object_id.h"
 
 namespace engine {
-
-class Component;
-class GameObject;
-class ObjectOwner;
-class Transform;
-class World;
 
 class ObjectStore {
   public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/json/json_text.h"
+#include "platform/json/internal/field_json.h"
 #include "platform/scene/type_registry.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/json/json_text.h"
+#include "platform/json/internal/json_text.h"
 
 namespace engine {
 

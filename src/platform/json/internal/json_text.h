@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "platform/base/load_errors.h"
-#include "platform/json/field_value.h"
 
 namespace engine {
 
@@ -21,11 +20,5 @@ LoadErrors parseJsonText(std::string_view text, const std::string& file, Json& o
 
 // A value as file text, cut to 40 characters, for error messages.
 std::string describeJson(const Json& value);
-
-// The views configured fields read from and write to (field_value.h).
-struct FieldJson {
-    static FieldValue view(const Json& value);
-    static FieldOut out(Json& value);
-};
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "platform/json/json_text.h"
+#include "platform/json/internal/json_text.h"
 
 #include <algorithm>
 #include <utility>
