@@ -3,6 +3,7 @@
 #include "platform/anim/animation.h"
 #include "platform/anim/tween_manager.h"
 #include "platform/app/app_services.h"
+#include "platform/base/check.h"
 #include "platform/input/input.h"
 #include "platform/io/scene_manager.h"
 #include "platform/physics/physics2d.h"
@@ -12,6 +13,9 @@
 namespace engine {
 
 void World::step(const FrameInput& frame) {
+    ENGINE_ASSERT(!lifecycle_.inFrame(), "World::step was called during a frame");
+    if (lifecycle_.inFrame())
+        return;
     lifecycle_.setInFrame(true);
     // 1. Time first: everything below reads this frame's delta and clock.
     time_.advance(frame.deltaTime);

@@ -46,6 +46,13 @@ void World::hierarchyChanged() {
     lifecycle_.orderChanged();
 }
 
+void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
+    // Destruction asked for by the callback waits, as during a hook, so the
+    // walk never meets a freed object; lifecycle state is not the walk's own.
+    Lifecycle::HookScope scope(const_cast<Lifecycle&>(lifecycle_));
+    store_.forEachObject(fn);
+}
+
 GameObject* World::findWithTag(std::string_view tag) const {
     auto all = findAllWithTag(tag);
     return all.empty() ? nullptr : all.front();

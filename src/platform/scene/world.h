@@ -115,10 +115,9 @@ class World final : private ObjectOwner {
         return all.empty() ? nullptr : all.front();
     }
     // Depth first over the whole hierarchy, roots in order. The callback may
-    // create objects but must not re-parent, reorder or destroy any (checked).
-    void forEachObject(const std::function<void(GameObject&)>& fn) const {
-        store_.forEachObject(fn);
-    }
+    // create and destroy objects (what it destroys goes when the walk is over,
+    // or at the end of the frame) but must not re-parent or reorder (checked).
+    void forEachObject(const std::function<void(GameObject&)>& fn) const;
     const std::vector<Transform*>& rootTransforms() const { return store_.roots(); }
     std::string pathOf(const GameObject& object) const { return ObjectStore::pathOf(object); }
 

@@ -175,6 +175,19 @@ void Lifecycle::flushDestroyed() {
 }
 
 void Lifecycle::clearScene() {
+    ENGINE_ASSERT(mayDestroyNow(),
+                  "clearScene was called during a frame or a lifecycle hook; load a scene "
+                  "(world.scenes()) instead, which replaces it once the frame is over");
+    if (!mayDestroyNow()) {
+        // What the walks up the stack still hold goes at the end of the frame.
+        std::vector<GameObject*> roots;
+        for (Transform* t : store_.roots())
+            if (!t->gameObject().persistent_)
+                roots.push_back(&t->gameObject());
+        for (GameObject* o : roots)
+            destroy(*o);
+        return;
+    }
     std::vector<GameObject*> doomed;
     for (Transform* t : store_.roots())
         if (!t->gameObject().persistent_)
