@@ -8,5 +8,6 @@ struct Vec3;
 struct Quat;
 struct Color;
 struct Bounds;
+struct ScreenRect;
 
 }  // namespace engine

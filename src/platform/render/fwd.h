@@ -12,7 +12,6 @@ class LineRenderer;
 class Material;
 class Camera;
 class Sprite;
-struct ScreenRect;
 struct DrawItem;
 class OverlayPainter;
 
