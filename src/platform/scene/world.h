@@ -16,7 +16,9 @@
 //   services   time, routines, events and log, and the systems (input, UI,
 //              physics, tweens, animation, audio, render, scenes, app).
 // A World's systems are made and wired in frame/world_systems.cpp, so making
-// a World takes the whole engine; code that only uses one includes this.
+// a World takes the whole engine (lantern_platform); code that only uses a
+// World includes this header. Copies are made in world_copy.cpp, through the
+// type registry.
 //
 // Objects, components and handles belong to one world: handing a world
 // something of another stops debug builds (platform/base/check.h).
