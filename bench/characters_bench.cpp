@@ -21,7 +21,7 @@
 #include "platform/app/app_services.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/render.h"

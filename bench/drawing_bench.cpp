@@ -26,7 +26,7 @@
 #include "platform/backend/sdl/world_painter.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/render/render.h"
 #include "platform/scene/world.h"
 #include "services/service_types.h"

@@ -14,13 +14,13 @@
 #include <new>
 #include <string>
 
-#include "platform/io/asset.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_file.h"
-#include "platform/io/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/asset.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 // --- counting allocator --------------------------------------------------

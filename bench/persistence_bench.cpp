@@ -10,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "characters/character_types.h"
 #include "core/core_types.h"
 #include "core/interactable.h"
 #include "no_sync_file_system.h"
@@ -21,9 +20,9 @@
 #include "platform/app/app_services.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
-#include "platform/io/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace {
@@ -41,7 +40,6 @@ struct Room {
     Room() {
         engine::registerEngineTypes(types);
         registerCoreTypes(types);
-        registerCharacterTypes(types);
         registerPersistenceTypes(types);
         world.setTypeRegistry(&types);
         root = fs::temp_directory_path() / ("lantern-saver-bench-" + std::to_string(::getpid()));

@@ -84,8 +84,11 @@ void BM_CheckRoom(benchmark::State& state) {
     AssetDatabase assets;
     SceneDescription scene;
     parseScene(roomText(), "scenes/Room.json", types, scene);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(checkScene(scene, types, assets));
+    // A scratch world of its own each time, as a scene load checks in one.
+    for (auto _ : state) {
+        World scratch;
+        benchmark::DoNotOptimize(checkScene(scene, types, assets, scratch));
+    }
 }
 BENCHMARK(BM_CheckRoom)->Unit(benchmark::kMicrosecond);
 

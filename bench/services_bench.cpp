@@ -12,6 +12,7 @@
 
 #include "loopback_server.h"
 #include "platform/app/app_services.h"
+#include "platform/backend/headless/fake_web_client.h"
 #include "platform/backend/http/http_web_client.h"
 #include "platform/backend/http/image_decode.h"
 #include "platform/backend/sdl/world_painter.h"

@@ -9,7 +9,7 @@
 #include "characters/character_types.h"
 #include "core/core_types.h"
 #include "persistence/persistence_types.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "services/service_types.h"
 #include "shell/shell_types.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/input/frame_input.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 struct SessionSetup {

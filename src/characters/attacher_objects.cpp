@@ -28,7 +28,7 @@ void AttacherObjects::checkSetup(engine::SetupCheck& check) const {
 std::vector<AttacherObjects*> AttacherObjects::enabledUnder(const engine::Transform& root) {
     std::vector<AttacherObjects*> out;
     for (std::uint64_t id : enabled_)
-        if (auto* a = engine::Ref<AttacherObjects>::fromId(id).get();
+        if (auto* a = engine::Ref<AttacherObjects>::fromId(root.gameObject().world(), id).get();
             a && a->isActiveAndEnabled() && a->transform().isChildOf(root))
             out.push_back(a);
     return out;

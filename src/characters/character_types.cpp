@@ -8,7 +8,7 @@
 #include "characters/cloth_attacher_objects_custom.h"
 #include "characters/saved_outfit.h"
 #include "characters/thread_renderer.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

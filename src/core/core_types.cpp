@@ -8,7 +8,7 @@
 #include "core/placing_object_data.h"
 #include "core/prop_types.h"
 #include "core/sound_manager.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

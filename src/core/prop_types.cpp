@@ -9,7 +9,7 @@
 #include "core/switcher_object.h"
 #include "core/turnparticles_on.h"
 #include "core/unfolded.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

@@ -1,6 +1,6 @@
 #include "core/unfolded.h"
 
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace lantern {

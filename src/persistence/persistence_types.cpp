@@ -2,7 +2,7 @@
 
 #include "persistence/nrbf/save_folder_lock.h"
 #include "persistence/state_saver_and_loader.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

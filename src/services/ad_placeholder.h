@@ -5,10 +5,7 @@
 
 #include <string>
 
-namespace engine {
-class GameObject;
-class World;
-}  // namespace engine
+#include "platform/scene/fwd.h"
 
 namespace lantern {
 

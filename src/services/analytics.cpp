@@ -39,37 +39,37 @@ std::string Analytics::designEventId(const std::string& category, const std::str
     return category + ":" + name + ":" + formatValue(value);
 }
 
-void Analytics::init() {
+void Analytics::init(engine::World& world) {
     for (auto& s : sinks())
-        s->initialize();
+        s->initialize(world);
 }
 
-void Analytics::LogEvent(const std::string& eventCategory, const std::string& eventName,
-                         float value) {
+void Analytics::LogEvent(engine::World& world, const std::string& eventCategory,
+                         const std::string& eventName, float value) {
     const std::string id = designEventId(eventCategory, eventName, value);
     for (auto& s : sinks())
-        s->designEvent(id);
+        s->designEvent(world, id);
 }
 
-void Analytics::LogScreen(const std::string& screenName) {
+void Analytics::LogScreen(engine::World& world, const std::string& screenName) {
     const std::string id = "screenName:" + screenName;
     for (auto& s : sinks())
-        s->designEvent(id);
+        s->designEvent(world, id);
 }
 
-void Analytics::progression(ProgressionStatus status, int levelNo) {
+void Analytics::progression(engine::World& world, ProgressionStatus status, int levelNo) {
     for (auto& s : sinks())
-        s->progressionEvent(status, "GamePlay", "Level", levelNo);
+        s->progressionEvent(world, status, "GamePlay", "Level", levelNo);
 }
 
-void Analytics::LogLevelStart(int levelNo) {
-    progression(ProgressionStatus::Start, levelNo);
+void Analytics::LogLevelStart(engine::World& world, int levelNo) {
+    progression(world, ProgressionStatus::Start, levelNo);
 }
-void Analytics::LogLevelComplete(int levelNo) {
-    progression(ProgressionStatus::Complete, levelNo);
+void Analytics::LogLevelComplete(engine::World& world, int levelNo) {
+    progression(world, ProgressionStatus::Complete, levelNo);
 }
-void Analytics::LogLevelFail(int levelNo) {
-    progression(ProgressionStatus::Fail, levelNo);
+void Analytics::LogLevelFail(engine::World& world, int levelNo) {
+    progression(world, ProgressionStatus::Fail, levelNo);
 }
 
 }  // namespace lantern

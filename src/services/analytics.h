@@ -1,5 +1,6 @@
 // Design and progression events, reached through class-wide operations so
-// any component can report without holding a reference.
+// any component can report without holding a reference; it passes its world
+// (`world()`), whose clock stamps the event.
 #pragma once
 
 #include <memory>
@@ -12,15 +13,15 @@ namespace lantern {
 
 class Analytics {
   public:
-    static void init();
+    static void init(engine::World& world);
     // The id sent is category:name:value, the value written as the shortest
     // decimal without trailing zeros (1 -> "1", 0.5 -> "0.5").
-    static void LogEvent(const std::string& eventCategory, const std::string& eventName,
-                         float value);
-    static void LogScreen(const std::string& screenName);
-    static void LogLevelStart(int levelNo);
-    static void LogLevelComplete(int levelNo);
-    static void LogLevelFail(int levelNo);
+    static void LogEvent(engine::World& world, const std::string& eventCategory,
+                         const std::string& eventName, float value);
+    static void LogScreen(engine::World& world, const std::string& screenName);
+    static void LogLevelStart(engine::World& world, int levelNo);
+    static void LogLevelComplete(engine::World& world, int levelNo);
+    static void LogLevelFail(engine::World& world, int levelNo);
 
     static std::string formatValue(float value);
     static std::string designEventId(const std::string& category, const std::string& name,
@@ -32,7 +33,7 @@ class Analytics {
 
   private:
     static std::vector<std::unique_ptr<AnalyticsSdk>>& sinks();
-    static void progression(ProgressionStatus status, int levelNo);
+    static void progression(engine::World& world, ProgressionStatus status, int levelNo);
 };
 
 }  // namespace lantern

@@ -1,5 +1,6 @@
 #include "services/analytics_sdk.h"
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/world.h"
@@ -7,13 +8,14 @@
 namespace lantern {
 
 namespace {
-double gameTime() {
-    engine::World* w = engine::World::current();
-    return w ? w->time().time() : 0.0;
+void record(engine::World& w, const std::string& text) {
+    w.events().add(w.time().unscaledTime(), "analytics", text);
 }
-void record(const std::string& text) {
-    if (engine::World* w = engine::World::current())
-        w->events().add(w->time().unscaledTime(), "analytics", text);
+
+std::string line(const nlohmann::ordered_json& event) {
+    // Ids carry whatever a server sent (the promoted link); bytes that are
+    // not UTF-8 must not throw out of a web callback, so they are replaced.
+    return event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 }  // namespace
 
@@ -29,27 +31,22 @@ const char* progressionStatusName(ProgressionStatus s) {
     return "start";
 }
 
-void RecordingAnalyticsSdk::initialize() {
-    record("init");
+void RecordingAnalyticsSdk::initialize(engine::World& world) {
+    record(world, "init");
 }
 
-void RecordingAnalyticsSdk::designEvent(const std::string& eventId) {
-    record("design " + eventId);
+void RecordingAnalyticsSdk::designEvent(engine::World& world, const std::string& eventId) {
+    record(world, "design " + eventId);
 }
 
-void RecordingAnalyticsSdk::progressionEvent(ProgressionStatus status, const std::string& level1,
-                                             const std::string& level2, int score) {
-    record(std::string("progression ") + progressionStatusName(status) + " " + level1 + "/" +
-           level2 + " score " + std::to_string(score));
+void RecordingAnalyticsSdk::progressionEvent(engine::World& world, ProgressionStatus status,
+                                             const std::string& level1, const std::string& level2,
+                                             int score) {
+    record(world, std::string("progression ") + progressionStatusName(status) + " " + level1 + "/" +
+                      level2 + " score " + std::to_string(score));
 }
 
 JsonLinesAnalyticsSdk::JsonLinesAnalyticsSdk(std::filesystem::path file) : file_(std::move(file)) {}
-
-std::string JsonLinesAnalyticsSdk::line(const nlohmann::ordered_json& event) {
-    // Ids carry whatever a server sent (the promoted link); bytes that are
-    // not UTF-8 must not throw out of a web callback, so they are replaced.
-    return event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
 
 void JsonLinesAnalyticsSdk::write(const std::string& body) {
     std::error_code ec;
@@ -60,17 +57,18 @@ void JsonLinesAnalyticsSdk::write(const std::string& body) {
     out << body << '\n';
 }
 
-void JsonLinesAnalyticsSdk::initialize() {
-    write(line({{"t", gameTime()}, {"type", "init"}}));
+void JsonLinesAnalyticsSdk::initialize(engine::World& world) {
+    write(line({{"t", world.time().time()}, {"type", "init"}}));
 }
 
-void JsonLinesAnalyticsSdk::designEvent(const std::string& eventId) {
-    write(line({{"t", gameTime()}, {"type", "design"}, {"id", eventId}}));
+void JsonLinesAnalyticsSdk::designEvent(engine::World& world, const std::string& eventId) {
+    write(line({{"t", world.time().time()}, {"type", "design"}, {"id", eventId}}));
 }
 
-void JsonLinesAnalyticsSdk::progressionEvent(ProgressionStatus status, const std::string& level1,
-                                             const std::string& level2, int score) {
-    write(line({{"t", gameTime()},
+void JsonLinesAnalyticsSdk::progressionEvent(engine::World& world, ProgressionStatus status,
+                                             const std::string& level1, const std::string& level2,
+                                             int score) {
+    write(line({{"t", world.time().time()},
                 {"type", "progression"},
                 {"status", progressionStatusName(status)},
                 {"level1", level1},

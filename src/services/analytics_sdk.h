@@ -6,9 +6,9 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/scene/fwd.h"
 
 namespace lantern {
 
@@ -16,21 +16,24 @@ enum class ProgressionStatus { Start, Complete, Fail };
 
 const char* progressionStatusName(ProgressionStatus s);
 
+// `world` is the world of the component that reports: its clock stamps the
+// event, and the recorder writes into its event log.
 class AnalyticsSdk {
   public:
     virtual ~AnalyticsSdk() = default;
-    virtual void initialize() = 0;
-    virtual void designEvent(const std::string& eventId) = 0;
-    virtual void progressionEvent(ProgressionStatus status, const std::string& level1,
-                                  const std::string& level2, int score) = 0;
+    virtual void initialize(engine::World& world) = 0;
+    virtual void designEvent(engine::World& world, const std::string& eventId) = 0;
+    virtual void progressionEvent(engine::World& world, ProgressionStatus status,
+                                  const std::string& level1, const std::string& level2,
+                                  int score) = 0;
 };
 
-// Writes each call into the current world's event log as kind "analytics".
+// Writes each call into the world's event log as kind "analytics".
 class RecordingAnalyticsSdk : public AnalyticsSdk {
   public:
-    void initialize() override;
-    void designEvent(const std::string& eventId) override;
-    void progressionEvent(ProgressionStatus status, const std::string& level1,
+    void initialize(engine::World& world) override;
+    void designEvent(engine::World& world, const std::string& eventId) override;
+    void progressionEvent(engine::World& world, ProgressionStatus status, const std::string& level1,
                           const std::string& level2, int score) override;
 };
 
@@ -38,14 +41,13 @@ class RecordingAnalyticsSdk : public AnalyticsSdk {
 class JsonLinesAnalyticsSdk : public AnalyticsSdk {
   public:
     explicit JsonLinesAnalyticsSdk(std::filesystem::path file);
-    void initialize() override;
-    void designEvent(const std::string& eventId) override;
-    void progressionEvent(ProgressionStatus status, const std::string& level1,
+    void initialize(engine::World& world) override;
+    void designEvent(engine::World& world, const std::string& eventId) override;
+    void progressionEvent(engine::World& world, ProgressionStatus status, const std::string& level1,
                           const std::string& level2, int score) override;
 
   private:
-    static std::string line(const nlohmann::ordered_json& event);
-    void write(const std::string& jsonObjectBody);
+    void write(const std::string& line);
     std::filesystem::path file_;
 };
 

@@ -9,13 +9,8 @@
 namespace lantern {
 namespace {
 
-void debugLine(std::string line) {
-    if (engine::World* w = engine::World::current())
-        w->log(std::move(line));
-}
-
-bool bannerAvailable(EngineAdNetwork& ads) {
-    return ads.bannerIsLoaded() || ads.isReady(KavoAdsManager::kBannerPlacement);
+bool bannerAvailable(engine::World& w, EngineAdNetwork& ads) {
+    return ads.bannerIsLoaded(w) || ads.isReady(w, KavoAdsManager::kBannerPlacement);
 }
 
 }  // namespace
@@ -38,45 +33,46 @@ void KavoAdsManager::start() {
     GooglePackageLoc = GooglePackage;
     InitializeEngineAds();
     InitializeVideoNetwork();
-    AdServices::mediation().loadInterstitial();
-    Analytics::init();
+    AdServices::mediation().loadInterstitial(world());
+    Analytics::init(world());
     startRoutine(loadBannerAd());
 }
 
 void KavoAdsManager::InitializeEngineAds() {
     EngineAdNetwork& ads = AdServices::engineNetwork();
-    if (ads.isSupported())
-        ads.initialize(AndroidEngineAdsIDLoc);
+    if (ads.isSupported(world()))
+        ads.initialize(world(), AndroidEngineAdsIDLoc);
 }
 
 void KavoAdsManager::InitializeVideoNetwork() {
     world().log("ads: video network app id " + AndroidVideoNetworkIDLoc);
-    AdServices::videoNetwork().initialize(AndroidVideoNetworkIDLoc);
+    AdServices::videoNetwork().initialize(world(), AndroidVideoNetworkIDLoc);
 }
 
 engine::Routine KavoAdsManager::loadBannerAd() {
     co_await engine::wait(1);
     // The network may answer after this manager is gone (its scene unloaded).
     engine::Ref<KavoAdsManager> self(this);
+    engine::World& w = world();
     BannerLoadOptions options;
-    options.loadCallback = [] { debugLine("Ad Loaded"); };
-    options.errorCallback = [self](const std::string& message) {
-        debugLine("Error: " + message);
+    options.loadCallback = [&w] { w.log("Ad Loaded"); };
+    options.errorCallback = [&w, self](const std::string& message) {
+        w.log("Error: " + message);
         if (KavoAdsManager* m = self.get(); m && !m->destroyed())
             m->startRoutine(m->loadBannerAd());
     };
     EngineAdNetwork& ads = AdServices::engineNetwork();
-    ads.loadBanner(kBannerPlacement, std::move(options));
-    if (bannerAvailable(ads))
+    ads.loadBanner(w, kBannerPlacement, std::move(options));
+    if (bannerAvailable(w, ads))
         startRoutine(ShowBannerWhenReady());
 }
 
 engine::Routine KavoAdsManager::ShowBannerWhenReady() {
     EngineAdNetwork& ads = AdServices::engineNetwork();
     for (;;) {
-        if (ads.isReady(kBannerPlacement)) {
-            ads.showBanner(kBannerPlacement);
-            ads.setBannerPosition(BannerPosition::TopCenter);
+        if (ads.isReady(world(), kBannerPlacement)) {
+            ads.showBanner(world(), kBannerPlacement);
+            ads.setBannerPosition(world(), BannerPosition::TopCenter);
             world().log("ads: banner ready true");
             world().log("out");
             co_return;
@@ -86,57 +82,55 @@ engine::Routine KavoAdsManager::ShowBannerWhenReady() {
     }
 }
 
-void KavoAdsManager::ShowEngineBannerAd() {
+void KavoAdsManager::ShowEngineBannerAd(engine::World& world) {
     EngineAdNetwork& ads = AdServices::engineNetwork();
-    if (bannerAvailable(ads))
-        ads.setBannerPosition(BannerPosition::TopCenter);
-    ads.showBanner(kBannerPlacement);
+    if (bannerAvailable(world, ads))
+        ads.setBannerPosition(world, BannerPosition::TopCenter);
+    ads.showBanner(world, kBannerPlacement);
 }
 
-void KavoAdsManager::HideEngineBannerAd() {
+void KavoAdsManager::HideEngineBannerAd(engine::World& world) {
     EngineAdNetwork& ads = AdServices::engineNetwork();
-    if (ads.bannerIsLoaded())
-        ads.hideBanner();
+    if (ads.bannerIsLoaded(world))
+        ads.hideBanner(world);
 }
 
-void KavoAdsManager::ShowEngineVideoAd() {
+void KavoAdsManager::ShowEngineVideoAd(engine::World& world) {
     EngineAdNetwork& ads = AdServices::engineNetwork();
-    if (ads.isReady(kVideoPlacement))
-        ads.show(kVideoPlacement);
+    if (ads.isReady(world, kVideoPlacement))
+        ads.show(world, kVideoPlacement);
 }
 
-void KavoAdsManager::showVideoNetworkAd() {
-    debugLine("ads: video network placement " + AndroidVideoNetworkPlacement);
-    AdServices::videoNetwork().playAd(AndroidVideoNetworkPlacement);
+void KavoAdsManager::showVideoNetworkAd(engine::World& world) {
+    world.log("ads: video network placement " + AndroidVideoNetworkPlacement);
+    AdServices::videoNetwork().playAd(world, AndroidVideoNetworkPlacement);
 }
 
-void KavoAdsManager::showMediatedInterstitial() {
+void KavoAdsManager::showMediatedInterstitial(engine::World& world) {
     AdMediation& m = AdServices::mediation();
-    m.showInterstitial();
-    m.loadInterstitial();
+    m.showInterstitial(world);
+    m.loadInterstitial(world);
 }
 
 void KavoAdsManager::showBanner() {
-    AdServices::mediation().showBanner(AdMediation::BannerSlot::Top,
+    AdServices::mediation().showBanner(world(), AdMediation::BannerSlot::Top,
                                        AdMediation::BannerSize::Smart);
 }
 
 void KavoAdsManager::hideBanner() {
-    AdServices::mediation().hideBanner();
+    AdServices::mediation().hideBanner(world());
 }
 
-std::string KavoAdsManager::rateUsLink() {
+std::string KavoAdsManager::rateUsLink(engine::World& world) {
     std::string id = GooglePackageLoc;
     // "details?id=" with nothing after it opens no page at all.
     if (id.empty())
-        if (engine::World* w = engine::World::current())
-            id = w->app().packageIdentifier();
+        id = world.app().packageIdentifier();
     return kStoreLinkPrefix + id;
 }
 
-void KavoAdsManager::RateUs() {
-    if (engine::World* w = engine::World::current())
-        w->app().openUrl(rateUsLink());
+void KavoAdsManager::RateUs(engine::World& world) {
+    world.app().openUrl(rateUsLink(world));
 }
 
 }  // namespace lantern

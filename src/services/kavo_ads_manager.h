@@ -34,15 +34,16 @@ class KavoAdsManager : public engine::Component {
     static constexpr const char* kVideoPlacement = "video";
     static constexpr const char* kStoreLinkPrefix = "market://details?id=";
 
-    static void ShowEngineBannerAd();
-    static void HideEngineBannerAd();
-    static void showMediatedInterstitial();
-    static void showVideoNetworkAd();
-    static void ShowEngineVideoAd();
+    // `world` is the caller's (`world()` of the component that asks).
+    static void ShowEngineBannerAd(engine::World& world);
+    static void HideEngineBannerAd(engine::World& world);
+    static void showMediatedInterstitial(engine::World& world);
+    static void showVideoNetworkAd(engine::World& world);
+    static void ShowEngineVideoAd(engine::World& world);
     // The store app's page of this app: the configured package id, or the
     // app's own identifier when none was configured.
-    static void RateUs();
-    static std::string rateUsLink();
+    static void RateUs(engine::World& world);
+    static std::string rateUsLink(engine::World& world);
 
     void InitializeEngineAds();
     void InitializeVideoNetwork();

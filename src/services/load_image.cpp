@@ -50,7 +50,7 @@ void LoadImage::start() {
         requestLink(serverBaseUrl);
         requestStatus(serverBaseUrl);
     }
-    Analytics::init();
+    Analytics::init(world());
 }
 
 void LoadImage::onDestroy() {
@@ -94,7 +94,7 @@ void LoadImage::requestPicture(const std::string& base) {
         }
         me->tex = r.picture;
         GameManager::Instance().texture = r.picture;
-        Analytics::LogEvent("Image is Loaded", "Image is Loaded", 1);
+        Analytics::LogEvent(w, "Image is Loaded", "Image is Loaded", 1);
     });
 }
 
@@ -115,7 +115,7 @@ void LoadImage::requestLink(const std::string& base) {
             // checked form (ShowImage::checkedLink).
             GameManager::Instance().link = r.body;
             w.log(engine::printable(r.body));
-            Analytics::LogEvent("The Game Link is ", r.body, 1);
+            Analytics::LogEvent(w, "The Game Link is ", r.body, 1);
             w.log("The Game Link is" + engine::printable(r.body));
         });
 }

@@ -11,19 +11,18 @@ const char* yesNo(bool b) {
     return b ? "true" : "false";
 }
 
-// The stand-in object if it still exists in the world that made it.
-engine::GameObject* liveIn(engine::World* madeIn, const engine::Ref<engine::GameObject>& ref) {
-    if (!madeIn || engine::World::current() != madeIn)
+// The stand-in object if it still exists and belongs to `world` (a strip
+// made in an earlier world is not this world's, even at the same address).
+engine::GameObject* liveIn(engine::World& world, const engine::Ref<engine::GameObject>& ref) {
+    if (ref.world() != &world || !world.owns(ref.id()))
         return nullptr;
     engine::GameObject* o = ref.get();
     return o && !o->destroyed() ? o : nullptr;
 }
 
-void showCard(bool placeholders, const std::string& caption) {
-    if (!placeholders)
-        return;
-    if (engine::World* w = engine::World::current())
-        createAdCardPlaceholder(*w, caption);
+void showCard(engine::World& world, bool placeholders, const std::string& caption) {
+    if (placeholders)
+        createAdCardPlaceholder(world, caption);
 }
 
 }  // namespace
@@ -38,35 +37,35 @@ const char* bannerPositionName(BannerPosition p) {
     return "TopCenter";
 }
 
-void recordAdCall(const std::string& text) {
-    if (engine::World* w = engine::World::current())
-        w->events().add(w->time().unscaledTime(), "ad", text);
+void recordAdCall(engine::World& world, const std::string& text) {
+    world.events().add(world.time().unscaledTime(), "ad", text);
 }
 
 // --- engine network -------------------------------------------------------------
 
-bool LocalEngineAdNetwork::isSupported() {
-    recordAdCall(std::string("engine.isSupported -> ") + yesNo(supported));
+bool LocalEngineAdNetwork::isSupported(engine::World& world) {
+    recordAdCall(world, std::string("engine.isSupported -> ") + yesNo(supported));
     return supported;
 }
 
-void LocalEngineAdNetwork::initialize(const std::string& gameId) {
-    recordAdCall("engine.initialize " + gameId);
+void LocalEngineAdNetwork::initialize(engine::World& world, const std::string& gameId) {
+    recordAdCall(world, "engine.initialize " + gameId);
 }
 
-bool LocalEngineAdNetwork::isReady(const std::string& placementId) {
+bool LocalEngineAdNetwork::isReady(engine::World& world, const std::string& placementId) {
     const bool ready = readyPlacements.count(placementId) > 0;
-    recordAdCall("engine.isReady " + placementId + " -> " + yesNo(ready));
+    recordAdCall(world, "engine.isReady " + placementId + " -> " + yesNo(ready));
     return ready;
 }
 
-void LocalEngineAdNetwork::show(const std::string& placementId) {
-    recordAdCall("engine.show " + placementId);
-    showCard(placeholders, "Video ad (" + placementId + ")");
+void LocalEngineAdNetwork::show(engine::World& world, const std::string& placementId) {
+    recordAdCall(world, "engine.show " + placementId);
+    showCard(world, placeholders, "Video ad (" + placementId + ")");
 }
 
-void LocalEngineAdNetwork::loadBanner(const std::string& placementId, BannerLoadOptions options) {
-    recordAdCall("engine.loadBanner " + placementId);
+void LocalEngineAdNetwork::loadBanner(engine::World& world, const std::string& placementId,
+                                      BannerLoadOptions options) {
+    recordAdCall(world, "engine.loadBanner " + placementId);
     switch (bannerLoad) {
         case BannerLoad::Succeed:
             loaded_ = true;
@@ -84,88 +83,84 @@ void LocalEngineAdNetwork::loadBanner(const std::string& placementId, BannerLoad
     }
 }
 
-bool LocalEngineAdNetwork::bannerIsLoaded() {
-    recordAdCall(std::string("engine.bannerIsLoaded -> ") + yesNo(loaded_));
+bool LocalEngineAdNetwork::bannerIsLoaded(engine::World& world) {
+    recordAdCall(world, std::string("engine.bannerIsLoaded -> ") + yesNo(loaded_));
     return loaded_;
 }
 
-void LocalEngineAdNetwork::showBanner() {
-    recordAdCall("engine.showBanner");
-    showStrip();
+void LocalEngineAdNetwork::showBanner(engine::World& world) {
+    recordAdCall(world, "engine.showBanner");
+    showStrip(world);
 }
 
-void LocalEngineAdNetwork::showBanner(const std::string& placementId) {
-    recordAdCall("engine.showBanner " + placementId);
-    showStrip();
+void LocalEngineAdNetwork::showBanner(engine::World& world, const std::string& placementId) {
+    recordAdCall(world, "engine.showBanner " + placementId);
+    showStrip(world);
 }
 
-void LocalEngineAdNetwork::hideBanner() {
-    recordAdCall("engine.hideBanner");
-    if (engine::GameObject* o = liveIn(bannerWorld_, banner_))
+void LocalEngineAdNetwork::hideBanner(engine::World& world) {
+    recordAdCall(world, "engine.hideBanner");
+    if (engine::GameObject* o = liveIn(world, banner_))
         o->setActive(false);
 }
 
-void LocalEngineAdNetwork::setBannerPosition(BannerPosition position) {
-    recordAdCall(std::string("engine.setBannerPosition ") + bannerPositionName(position));
+void LocalEngineAdNetwork::setBannerPosition(engine::World& world, BannerPosition position) {
+    recordAdCall(world, std::string("engine.setBannerPosition ") + bannerPositionName(position));
 }
 
-engine::GameObject* LocalEngineAdNetwork::bannerObject() const {
-    engine::GameObject* o = liveIn(bannerWorld_, banner_);
+engine::GameObject* LocalEngineAdNetwork::bannerObject(engine::World& world) const {
+    engine::GameObject* o = liveIn(world, banner_);
     return o && o->activeSelf() ? o : nullptr;
 }
 
-void LocalEngineAdNetwork::showStrip() {
+void LocalEngineAdNetwork::showStrip(engine::World& world) {
     // A network shows nothing until a banner has loaded.
     if (!placeholders || !loaded_)
         return;
-    if (engine::GameObject* o = liveIn(bannerWorld_, banner_)) {
+    if (engine::GameObject* o = liveIn(world, banner_)) {
         o->setActive(true);
         return;
     }
-    if (engine::World* w = engine::World::current()) {
-        bannerWorld_ = w;
-        banner_ = createBannerPlaceholder(*w, "Banner ad");
-    }
+    banner_ = createBannerPlaceholder(world, "Banner ad");
 }
 
 // --- video network ----------------------------------------------------------------
 
-void LocalVideoAdNetwork::initialize(const std::string& appId) {
-    recordAdCall("video.initialize " + appId);
+void LocalVideoAdNetwork::initialize(engine::World& world, const std::string& appId) {
+    recordAdCall(world, "video.initialize " + appId);
 }
 
-void LocalVideoAdNetwork::playAd(const std::string& placementId) {
-    recordAdCall("video.playAd " + placementId);
-    showCard(placeholders, "Video network ad (" + placementId + ")");
+void LocalVideoAdNetwork::playAd(engine::World& world, const std::string& placementId) {
+    recordAdCall(world, "video.playAd " + placementId);
+    showCard(world, placeholders, "Video network ad (" + placementId + ")");
 }
 
 // --- mediation ----------------------------------------------------------------------
 
-void LocalAdMediation::loadInterstitial() {
-    recordAdCall("mediation.loadInterstitial audience");
+void LocalAdMediation::loadInterstitial(engine::World& world) {
+    recordAdCall(world, "mediation.loadInterstitial audience");
 }
 
-void LocalAdMediation::showInterstitial() {
-    recordAdCall("mediation.showInterstitial audience");
-    showCard(placeholders, "Interstitial ad");
+void LocalAdMediation::showInterstitial(engine::World& world) {
+    recordAdCall(world, "mediation.showInterstitial audience");
+    showCard(world, placeholders, "Interstitial ad");
 }
 
-void LocalAdMediation::showBanner(BannerSlot slot, BannerSize) {
-    recordAdCall(std::string("mediation.showBanner audience ") +
-                 (slot == BannerSlot::Top ? "top" : "bottom") + " smart");
+void LocalAdMediation::showBanner(engine::World& world, BannerSlot slot, BannerSize) {
+    recordAdCall(world, std::string("mediation.showBanner audience ") +
+                            (slot == BannerSlot::Top ? "top" : "bottom") + " smart");
     if (!placeholders)
         return;
-    if (engine::GameObject* o = liveIn(bannerWorld_, banner_)) {
+    if (engine::GameObject* o = liveIn(world, banner_)) {
         o->setActive(true);
-    } else if (engine::World* w = engine::World::current()) {
-        bannerWorld_ = w;
-        banner_ = createBannerPlaceholder(*w, "Mediated banner ad");
+    } else {
+        banner_ = createBannerPlaceholder(world, "Mediated banner ad");
     }
 }
 
-void LocalAdMediation::hideBanner() {
-    recordAdCall("mediation.hideBanner audience");
-    if (engine::GameObject* o = liveIn(bannerWorld_, banner_))
+void LocalAdMediation::hideBanner(engine::World& world) {
+    recordAdCall(world, "mediation.hideBanner audience");
+    if (engine::GameObject* o = liveIn(world, banner_))
         o->setActive(false);
 }
 

@@ -1,5 +1,5 @@
 // Stand-ins for the ad networks on our machines. Every call is written into
-// the current world's event log as kind "ad" (queries with their answer), so
+// the asking world's event log as kind "ad" (queries with their answer), so
 // tests and headless dumps show exactly what the game asked. With
 // `placeholders` on (the desktop build) they also put a plain stand-in on
 // screen: a banner strip at the top centre, and full-screen cards for
@@ -9,18 +9,14 @@
 #include <set>
 #include <string>
 
+#include "platform/scene/fwd.h"
 #include "platform/scene/handle.h"
 #include "services/ad_networks.h"
 
-namespace engine {
-class GameObject;
-class World;
-}  // namespace engine
-
 namespace lantern {
 
-// Writes one "ad" event into the current world, if there is one.
-void recordAdCall(const std::string& text);
+// Writes one "ad" event into `world`.
+void recordAdCall(engine::World& world, const std::string& text);
 
 class LocalEngineAdNetwork final : public EngineAdNetwork {
   public:
@@ -35,44 +31,43 @@ class LocalEngineAdNetwork final : public EngineAdNetwork {
     bool loadMakesReady = true;
     bool placeholders = false;
 
-    bool isSupported() override;
-    void initialize(const std::string& gameId) override;
-    bool isReady(const std::string& placementId) override;
-    void show(const std::string& placementId) override;
-    void loadBanner(const std::string& placementId, BannerLoadOptions options) override;
-    bool bannerIsLoaded() override;
-    void showBanner() override;
-    void showBanner(const std::string& placementId) override;
-    void hideBanner() override;
-    void setBannerPosition(BannerPosition position) override;
+    bool isSupported(engine::World& world) override;
+    void initialize(engine::World& world, const std::string& gameId) override;
+    bool isReady(engine::World& world, const std::string& placementId) override;
+    void show(engine::World& world, const std::string& placementId) override;
+    void loadBanner(engine::World& world, const std::string& placementId,
+                    BannerLoadOptions options) override;
+    bool bannerIsLoaded(engine::World& world) override;
+    void showBanner(engine::World& world) override;
+    void showBanner(engine::World& world, const std::string& placementId) override;
+    void hideBanner(engine::World& world) override;
+    void setBannerPosition(engine::World& world, BannerPosition position) override;
 
-    // The placeholder strip while it is on screen in the current world.
-    engine::GameObject* bannerObject() const;
+    // The placeholder strip while it is on screen in `world`.
+    engine::GameObject* bannerObject(engine::World& world) const;
 
   private:
-    void showStrip();
+    void showStrip(engine::World& world);
     bool loaded_ = false;
-    engine::World* bannerWorld_ = nullptr;
     engine::Ref<engine::GameObject> banner_;
 };
 
 class LocalVideoAdNetwork final : public VideoAdNetwork {
   public:
     bool placeholders = false;
-    void initialize(const std::string& appId) override;
-    void playAd(const std::string& placementId) override;
+    void initialize(engine::World& world, const std::string& appId) override;
+    void playAd(engine::World& world, const std::string& placementId) override;
 };
 
 class LocalAdMediation final : public AdMediation {
   public:
     bool placeholders = false;
-    void loadInterstitial() override;
-    void showInterstitial() override;
-    void showBanner(BannerSlot slot, BannerSize size) override;
-    void hideBanner() override;
+    void loadInterstitial(engine::World& world) override;
+    void showInterstitial(engine::World& world) override;
+    void showBanner(engine::World& world, BannerSlot slot, BannerSize size) override;
+    void hideBanner(engine::World& world) override;
 
   private:
-    engine::World* bannerWorld_ = nullptr;
     engine::Ref<engine::GameObject> banner_;
 };
 

@@ -1,6 +1,6 @@
 #include "services/service_types.h"
 
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "services/ad_services.h"
 #include "services/analytics.h"
 #include "services/game_manager.h"

@@ -2,9 +2,9 @@
 // their class-wide state.
 #pragma once
 
-namespace engine {
-class TypeRegistry;
-}
+#include "platform/scene/fwd.h"
+
+namespace engine {}
 
 namespace lantern {
 

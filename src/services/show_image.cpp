@@ -53,8 +53,8 @@ void ShowImage::showimage() {
         present();
         return;
     }
-    KavoAdsManager::ShowEngineVideoAd();
-    Analytics::LogEvent("Ad is not come", "Ad is not come", 1);
+    KavoAdsManager::ShowEngineVideoAd(world());
+    Analytics::LogEvent(world(), "Ad is not come", "Ad is not come", 1);
     afterAd();
 }
 
@@ -63,24 +63,25 @@ void ShowImage::present() {
     if (engine::Image* back = blackTexture.get())
         fadeIn_ = fadeTo(world(), *back, kDimmed);
     engine::Ref<ShowImage> self(this);
-    slideIn_ = world()
-                   .tweens()
-                   .localMoveX(imageToDisplay->transform(), 0, kSlideSeconds)
-                   .setDelay(kSlideDelay)
-                   .setEase(engine::Ease::OutBack)
-                   .setOnComplete([self] {
-                       ShowImage* me = self.get();
-                       if (!me || me->destroyed() || !me->open_)
-                           return;
-                       Analytics::LogEvent("The People Who see Ad", "Dialog Appearance", 1);
-                       // Game time stops here, so the backdrop would stay a
-                       // step short of its shade: finish it now.
-                       me->fadeIn_.kill();
-                       if (engine::Image* back = me->blackTexture.get())
-                           back->color = kDimmed;
-                       me->world().time().setTimeScale(0);
-                       me->froze_ = true;
-                   });
+    slideIn_ =
+        world()
+            .tweens()
+            .localMoveX(imageToDisplay->transform(), 0, kSlideSeconds)
+            .setDelay(kSlideDelay)
+            .setEase(engine::Ease::OutBack)
+            .setOnComplete([self] {
+                ShowImage* me = self.get();
+                if (!me || me->destroyed() || !me->open_)
+                    return;
+                Analytics::LogEvent(me->world(), "The People Who see Ad", "Dialog Appearance", 1);
+                // Game time stops here, so the backdrop would stay a
+                // step short of its shade: finish it now.
+                me->fadeIn_.kill();
+                if (engine::Image* back = me->blackTexture.get())
+                    back->color = kDimmed;
+                me->world().time().setTimeScale(0);
+                me->froze_ = true;
+            });
 }
 
 void ShowImage::crossbutton() {
@@ -104,9 +105,10 @@ void ShowImage::close(bool install) {
     world().time().setTimeScale(1);
     froze_ = false;
     if (install)
-        Analytics::LogEvent("The People Who Press Install Button", "Cross Button Press", 1);
+        Analytics::LogEvent(world(), "The People Who Press Install Button", "Cross Button Press",
+                            1);
     else
-        Analytics::LogEvent("The People Who Press Cross Button", "Cross Button Press", 1);
+        Analytics::LogEvent(world(), "The People Who Press Cross Button", "Cross Button Press", 1);
     if (engine::Image* back = blackTexture.get())
         fadeTo(world(), *back, kClear);
     if (engine::GameObject* dialog = imageToDisplay.get())

@@ -34,7 +34,7 @@ void LevelSelection::checkSetup(engine::SetupCheck& check) const {
 
 void LevelSelection::start() {
     useGameAspect(world());
-    KavoAdsManager::ShowEngineBannerAd();
+    KavoAdsManager::ShowEngineBannerAd(world());
     moveCamera();
 }
 

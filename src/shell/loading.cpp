@@ -32,7 +32,7 @@ void Loading::start() {
 }
 
 void Loading::loadingEnd() {
-    KavoAdsManager::showMediatedInterstitial();
+    KavoAdsManager::showMediatedInterstitial(world());
     world().scenes().loadScene(scene::kLevelSelection);
 }
 

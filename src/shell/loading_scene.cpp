@@ -31,19 +31,17 @@ std::string_view LoadingScene::sceneNameFor(int sceneNumber) {
     return kTable[static_cast<std::size_t>(sceneNumber)];
 }
 
-void LoadingScene::LoadScene(int sceneNumber) {
+void LoadingScene::LoadScene(engine::World& world, int sceneNumber) {
     SceneNumber = sceneNumber;
-    if (engine::World* w = engine::World::current())
-        w->scenes().loadSceneAsync(std::string(scene::kLoadingScreenName));
+    world.scenes().loadSceneAsync(std::string(scene::kLoadingScreenName));
 }
 
-void LoadingScene::showRandomAd() {
+void LoadingScene::showRandomAd(engine::World& world) {
     ++AdCount;
     const char* turn = AdCount % 5 == 0   ? "video ad network"
                        : AdCount % 2 != 0 ? "mediated audience network"
                                           : "engine ad network";
-    if (engine::World* w = engine::World::current())
-        w->log("Loading screen ad " + std::to_string(AdCount) + ": the " + turn + "'s turn");
+    world.log("Loading screen ad " + std::to_string(AdCount) + ": the " + turn + "'s turn");
 }
 
 void LoadingScene::checkSetup(engine::SetupCheck& check) const {

@@ -36,9 +36,11 @@ class LoadingScene : public engine::Component {
     // is in the build list: the others are kept as the table has them and
     // lead nowhere.
     static std::string_view sceneNameFor(int sceneNumber);
-    static void LoadScene(int sceneNumber);
+    // Class-wide: the world whose scene changes (or whose log says the turn)
+    // is passed in, as every class-wide service of the game takes it.
+    static void LoadScene(engine::World& world, int sceneNumber);
     // Advances the rotation and says whose turn it is; requests no ad.
-    static void showRandomAd();
+    static void showRandomAd(engine::World& world);
     void goToNextScene();
 
     void checkSetup(engine::SetupCheck& check) const override;

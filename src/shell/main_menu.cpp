@@ -31,7 +31,7 @@ void MainMenu::checkSetup(engine::SetupCheck& check) const {
 
 void MainMenu::start() {
     useGameAspect(world());
-    KavoAdsManager::ShowEngineBannerAd();
+    KavoAdsManager::ShowEngineBannerAd(world());
 }
 
 void MainMenu::update() {

@@ -13,7 +13,7 @@ bool RoomExit::claimed() {
 bool RoomExit::claim(const engine::Component& leaver) {
     if (claimed())
         return false;
-    leaver_ = engine::Ref<engine::Component>::fromId(leaver.id());
+    leaver_ = engine::Ref<engine::Component>::fromId(leaver.world(), leaver.id());
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "shell/shell_types.h"
 
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "shell/back_button_script.h"
 #include "shell/door_scripts.h"
 #include "shell/level_selection.h"

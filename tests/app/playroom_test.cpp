@@ -22,7 +22,7 @@
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
 #include "platform/io/script.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace lantern {

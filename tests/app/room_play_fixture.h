@@ -24,7 +24,7 @@
 #include "platform/io/scene_file.h"
 #include "platform/io/scene_manager.h"
 #include "platform/io/script.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace lantern::testing {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "characters/camera_controller.h"
-#include "core/room_fixture.h"
+#include "characters/panned_room_fixture.h"
 #include "platform/ui/ui_widgets.h"
 
 namespace lantern::testing {
@@ -12,7 +12,7 @@ using ::testing::HasSubstr;
 
 // The test screen is 1200 × 800 pixels and the camera's half height 4 units,
 // so one pixel is 0.01 units and the view is 12 units wide.
-class CameraControllerTest : public RoomTest {
+class CameraControllerTest : public PannedRoomTest {
   protected:
     void build(engine::Vec2 bgSize = {24, 8}) {
         buildRoom(bgSize);

@@ -13,13 +13,13 @@
 
 #include "characters/character_bar_controller.h"
 #include "characters/character_manager.h"
-#include "core/room_fixture.h"
+#include "characters/panned_room_fixture.h"
 #include "platform/anim/animator.h"
 #include "platform/ui/ui_widgets.h"
 
 namespace lantern::testing {
 
-class CharacterTest : public RoomTest {
+class CharacterTest : public PannedRoomTest {
   protected:
     static constexpr float kStripHeight = 1.6f;
     static constexpr float kPointY = -0.5f;  // standing points, local to the strip

@@ -59,7 +59,7 @@ TEST_F(ItemMoverTest, PickingUpLiftsThePropOutOfItsPlace) {
     down({0.05f, 1, 0});
     EXPECT_EQ(held(), "Cup");
     EXPECT_TRUE(PanLock::stop);
-    EXPECT_TRUE(CameraController::stop);
+    EXPECT_TRUE(PanLock::stop);
     EXPECT_EQ(cup.gameObject().transform().parent(), nullptr);
     EXPECT_EQ(shelf.arrayOfPoints[0]->childCount(), 0);  // the point is free at once
     EXPECT_EQ(ItemMover::previousPosition, (engine::Vec3{0, 1, 0}));

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "characters/camera_controller.h"
-#include "characters/character_types.h"
 #include "core/core_types.h"
 #include "core/interactable.h"
 #include "core/item_mover.h"
@@ -20,13 +18,13 @@
 #include "core/sound_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/io/engine_types.h"
-#include "platform/io/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/render.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace lantern::testing {
@@ -52,10 +50,8 @@ class RoomTest : public ::testing::Test {
 
     RoomTest() {
         resetCoreClassWideState();
-        resetCharacterClassWideState();
         engine::registerEngineTypes(types);
         registerCoreTypes(types);
-        registerCharacterTypes(types);
         world.setTypeRegistry(&types);
     }
 
@@ -70,6 +66,10 @@ class RoomTest : public ::testing::Test {
         o.setActive(was);
         return c;
     }
+
+    // The camera panner lives above this module; fixtures that have it add
+    // it here, right after the camera, as rooms carry it.
+    virtual void addPanner(engine::GameObject&) {}
 
     engine::GameObject& object(const std::string& name, engine::Vec3 at = {},
                                engine::Transform* parent = nullptr) {
@@ -91,13 +91,14 @@ class RoomTest : public ::testing::Test {
         return c;
     }
 
-    // Camera, background, dispatcher, drag controller, sounds, panner.
+    // Camera (and its panner, where a test module has one), background,
+    // dispatcher, drag controller, sounds.
     void buildRoom(engine::Vec2 bgSize = {24, 8}, float orthoSize = 4) {
         cameraObject = &object("Main Camera", {0, 0, -10});
         cameraObject->setTag("MainCamera");
         camera = &cameraObject->addComponent<engine::Camera>();
         camera->orthographicSize = orthoSize;
-        panner = &cameraObject->addComponent<CameraController>();
+        addPanner(*cameraObject);
 
         background = &object("Background", {0, 0, 5});
         sprite(*background, bgSize, -100);
@@ -201,7 +202,6 @@ class RoomTest : public ::testing::Test {
     engine::World world;
     engine::GameObject* cameraObject = nullptr;
     engine::Camera* camera = nullptr;
-    CameraController* panner = nullptr;
     engine::GameObject* background = nullptr;
     MainScript* dispatcher = nullptr;
     ItemMover* mover = nullptr;

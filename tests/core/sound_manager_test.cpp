@@ -2,6 +2,7 @@
 
 #include "core/room_fixture.h"
 #include "platform/audio/audio.h"
+#include "platform/backend/headless/recording_audio_backend.h"
 
 namespace lantern::testing {
 namespace {

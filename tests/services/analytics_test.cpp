@@ -27,9 +27,9 @@ class AnalyticsTest : public ::testing::Test {
 };
 
 TEST_F(AnalyticsTest, DesignEventIdJoinsCategoryNameAndValue) {
-    Analytics::LogEvent("A", "B", 1);
-    Analytics::LogEvent("The Game Link is ", "https://example.test/app?id=x:y", 1);
-    Analytics::LogScreen("Map");
+    Analytics::LogEvent(world, "A", "B", 1);
+    Analytics::LogEvent(world, "The Game Link is ", "https://example.test/app?id=x:y", 1);
+    Analytics::LogScreen(world, "Map");
     EXPECT_THAT(
         analyticsTexts(world),
         ElementsAre("design A:B:1", "design The Game Link is :https://example.test/app?id=x:y:1",
@@ -47,9 +47,9 @@ TEST_F(AnalyticsTest, ValueIsShortestDecimalWithoutTrailingZeros) {
 }
 
 TEST_F(AnalyticsTest, ProgressionEventsCarryGamePlayLevelAndScore) {
-    Analytics::LogLevelStart(1);
-    Analytics::LogLevelComplete(3);
-    Analytics::LogLevelFail(2);
+    Analytics::LogLevelStart(world, 1);
+    Analytics::LogLevelComplete(world, 3);
+    Analytics::LogLevelFail(world, 2);
     EXPECT_THAT(analyticsTexts(world), ElementsAre("progression start GamePlay/Level score 1",
                                                    "progression complete GamePlay/Level score 3",
                                                    "progression fail GamePlay/Level score 2"));
@@ -59,8 +59,8 @@ TEST_F(AnalyticsTest, JsonLinesSinkWritesOneEventPerLine) {
     auto dir = std::filesystem::temp_directory_path() / "lantern-analytics-test";
     std::filesystem::remove_all(dir);
     Analytics::addSink(std::make_unique<JsonLinesAnalyticsSdk>(dir / "analytics.jsonl"));
-    Analytics::init();
-    Analytics::LogEvent("Ad is not come", "Ad is not come", 1);
+    Analytics::init(world);
+    Analytics::LogEvent(world, "Ad is not come", "Ad is not come", 1);
     std::ifstream in(dir / "analytics.jsonl");
     std::string l1, l2, extra;
     std::getline(in, l1);
@@ -77,7 +77,7 @@ TEST_F(AnalyticsTest, JsonLinesSinkKeepsWorkingWhenAnIdIsNotUtf8) {
     std::filesystem::remove_all(dir);
     Analytics::addSink(std::make_unique<JsonLinesAnalyticsSdk>(dir / "analytics.jsonl"));
     const std::string link = "https://example.test/\xff\xfe?id=1";
-    EXPECT_NO_THROW(Analytics::LogEvent("The Game Link is ", link, 1));
+    EXPECT_NO_THROW(Analytics::LogEvent(world, "The Game Link is ", link, 1));
     EXPECT_THAT(analyticsTexts(world), ElementsAre("design The Game Link is :" + link + ":1"));
     std::ifstream in(dir / "analytics.jsonl");
     std::string line;

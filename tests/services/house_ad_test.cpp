@@ -5,6 +5,7 @@
 
 #include "house_ad_support.h"
 #include "platform/app/app_services.h"
+#include "platform/backend/headless/recording_url_opener.h"
 #include "platform/backend/http/http_web_client.h"
 #include "services/game_manager.h"
 #include "services/load_image.h"

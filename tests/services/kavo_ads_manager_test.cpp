@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/app_services.h"
+#include "platform/backend/headless/recording_url_opener.h"
 #include "platform/scene/world.h"
 #include "services/ad_services.h"
 #include "services/local_ad_networks.h"
@@ -89,7 +90,7 @@ TEST_F(KavoAdsManagerTest, UnsupportedEngineNetworkIsNotInitialisedButStillAsked
     EXPECT_THAT(texts(world, "ad"),
                 ElementsAre("engine.isSupported -> false", "video.initialize video-app",
                             "mediation.loadInterstitial audience"));
-    KavoAdsManager::ShowEngineVideoAd();
+    KavoAdsManager::ShowEngineVideoAd(world);
     EXPECT_EQ(texts(world, "ad").back(), "engine.show video");
 }
 
@@ -153,10 +154,10 @@ TEST_F(KavoAdsManagerTest, BannerWaitsForItsPlacementPollingEvery0_7Seconds) {
 TEST_F(KavoAdsManagerTest, ClassWideOperationsAskTheNetworksAsTheGameNeeds) {
     engineAds().readyPlacements.clear();
     // The map opened twice before the banner loaded: shown twice, never placed.
-    KavoAdsManager::ShowEngineBannerAd();
-    KavoAdsManager::ShowEngineBannerAd();
-    KavoAdsManager::HideEngineBannerAd();
-    KavoAdsManager::ShowEngineVideoAd();
+    KavoAdsManager::ShowEngineBannerAd(world);
+    KavoAdsManager::ShowEngineBannerAd(world);
+    KavoAdsManager::HideEngineBannerAd(world);
+    KavoAdsManager::ShowEngineVideoAd(world);
     EXPECT_THAT(texts(world, "ad"),
                 ElementsAre("engine.bannerIsLoaded -> false", "engine.isReady banner -> false",
                             "engine.showBanner banner", "engine.bannerIsLoaded -> false",
@@ -164,14 +165,14 @@ TEST_F(KavoAdsManagerTest, ClassWideOperationsAskTheNetworksAsTheGameNeeds) {
                             "engine.bannerIsLoaded -> false", "engine.isReady video -> false"));
 
     world.events().clear();
-    engineAds().loadBanner("banner", {});
-    KavoAdsManager::ShowEngineBannerAd();
-    KavoAdsManager::HideEngineBannerAd();
+    engineAds().loadBanner(world, "banner", {});
+    KavoAdsManager::ShowEngineBannerAd(world);
+    KavoAdsManager::HideEngineBannerAd(world);
     engineAds().readyPlacements.insert("video");
-    KavoAdsManager::ShowEngineVideoAd();
-    KavoAdsManager::showMediatedInterstitial();
+    KavoAdsManager::ShowEngineVideoAd(world);
+    KavoAdsManager::showMediatedInterstitial(world);
     KavoAdsManager::AndroidVideoNetworkPlacement = "rewarded";
-    KavoAdsManager::showVideoNetworkAd();
+    KavoAdsManager::showVideoNetworkAd(world);
     EXPECT_THAT(texts(world, "ad"),
                 ElementsAre("engine.loadBanner banner", "engine.bannerIsLoaded -> true",
                             "engine.setBannerPosition TopCenter", "engine.showBanner banner",
@@ -183,12 +184,12 @@ TEST_F(KavoAdsManagerTest, ClassWideOperationsAskTheNetworksAsTheGameNeeds) {
 
 TEST_F(KavoAdsManagerTest, RateUsOpensTheStoreAppPageOfThisApp) {
     KavoAdsManager::GooglePackageLoc = "com.example.kids";
-    KavoAdsManager::RateUs();
+    KavoAdsManager::RateUs(world);
     // Without a configured id the app's own identifier stands in: a link
     // with an empty id would open no page.
     KavoAdsManager::GooglePackageLoc.clear();
     world.app().setPackageIdentifier("com.example.own");
-    KavoAdsManager::RateUs();
+    KavoAdsManager::RateUs(world);
     auto& opener = dynamic_cast<engine::RecordingUrlOpener&>(world.app().urlOpener());
     EXPECT_THAT(opener.opened, ElementsAre("market://details?id=com.example.kids",
                                            "market://details?id=com.example.own"));
@@ -202,12 +203,12 @@ TEST_F(KavoAdsManagerTest, PlaceholdersShowTheBannerAndACardThePlayerCloses) {
     run(1.25);
     engine::GameObject* banner = world.find("Ad Banner");
     ASSERT_NE(banner, nullptr);
-    KavoAdsManager::HideEngineBannerAd();
+    KavoAdsManager::HideEngineBannerAd(world);
     EXPECT_EQ(world.find("Ad Banner"), nullptr);  // hidden, kept for the next show
-    KavoAdsManager::ShowEngineBannerAd();
+    KavoAdsManager::ShowEngineBannerAd(world);
     EXPECT_EQ(world.find("Ad Banner"), banner);
 
-    KavoAdsManager::ShowEngineVideoAd();
+    KavoAdsManager::ShowEngineVideoAd(world);
     world.clearScene();  // a scene load does not take the ad away
     ASSERT_NE(world.find("Ad Card"), nullptr);
     engine::FrameInput in;

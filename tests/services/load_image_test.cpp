@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/app/app_services.h"
+#include "platform/backend/headless/fake_web_client.h"
 #include "platform/scene/world.h"
 #include "services/service_types.h"
 

@@ -7,6 +7,7 @@
 
 #include "house_ad_support.h"
 #include "platform/app/app_services.h"
+#include "platform/backend/headless/recording_url_opener.h"
 #include "services/game_manager.h"
 #include "services/service_types.h"
 

@@ -100,7 +100,7 @@ TEST_F(LoadingScreenTest, LeadsToTheTableEntryOfSceneNumber) {
 
 TEST_F(LoadingScreenTest, LoadSceneSetsTheNumberAndOpensTheLoadingScreen) {
     ASSERT_TRUE(load("1.MainScene", R"({"objects": []})").empty());
-    LoadingScene::LoadScene(1);
+    LoadingScene::LoadScene(world, 1);
     EXPECT_EQ(LoadingScene::SceneNumber, 1);
     frames(2);
     EXPECT_EQ(scene(), "LoadingScene");
@@ -118,7 +118,7 @@ TEST_F(LoadingScreenTest, TheAdRotationGivesEveryFifthTurnToTheVideoNetwork) {
     const char* turns[] = {"mediated audience network", "engine ad network",
                            "mediated audience network", "engine ad network", "video ad network"};
     for (int i = 0; i < 5; ++i) {
-        LoadingScene::showRandomAd();
+        LoadingScene::showRandomAd(world);
         EXPECT_EQ(
             logged("Loading screen ad " + std::to_string(i + 1) + ": the " + turns[i] + "'s turn"),
             1);

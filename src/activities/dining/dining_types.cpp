@@ -4,7 +4,7 @@
 #include "activities/dining/dinningroom_activity.h"
 #include "activities/dining/drink_juice.h"
 #include "activities/dining/juice_particles.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

@@ -3,7 +3,7 @@
 #include "activities/drawing/black_board_object.h"
 #include "activities/drawing/color_drag.h"
 #include "activities/drawing/dot_manager.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

@@ -41,8 +41,8 @@ void carShowroom::checkSetup(engine::SetupCheck& check) const {
 void carShowroom::start() {
     if (engine::Camera* camera = world().render().mainCamera())
         camera->setAspect(1.5f);
-    KavoAdsManager::HideEngineBannerAd();
-    KavoAdsManager::showVideoNetworkAd();
+    KavoAdsManager::HideEngineBannerAd(world());
+    KavoAdsManager::showVideoNetworkAd(world());
 }
 
 void carShowroom::update() {

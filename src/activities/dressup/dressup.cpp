@@ -48,7 +48,7 @@ void Dressup::checkSetup(engine::SetupCheck& check) const {
 void Dressup::start() {
     if (engine::Camera* camera = world().render().mainCamera())
         camera->setAspect(1.5f);
-    KavoAdsManager::HideEngineBannerAd();
+    KavoAdsManager::HideEngineBannerAd(world());
 }
 
 void Dressup::update() {

@@ -2,7 +2,7 @@
 
 #include "activities/dressup/car_showroom.h"
 #include "activities/dressup/dressup.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

@@ -3,7 +3,7 @@
 #include "activities/gifts/gift.h"
 #include "activities/gifts/gift_event_handler.h"
 #include "activities/gifts/grocery_store.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

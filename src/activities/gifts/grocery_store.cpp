@@ -12,7 +12,7 @@ namespace lantern {
 void GroceryStore::start() {
     if (engine::Camera* camera = world().render().mainCamera())
         camera->setAspect(1.5f);
-    KavoAdsManager::HideEngineBannerAd();
+    KavoAdsManager::HideEngineBannerAd(world());
 }
 
 void GroceryStore::backToLevelSelection() {

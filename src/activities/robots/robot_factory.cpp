@@ -107,7 +107,7 @@ void RobotFactory::update() {
     if (activity::tappedInside(btnRateUs, p)) {
         // Stored first: the store page may take the child out of the game.
         world().app().settings().setInt(kRateUsKey, 1);
-        KavoAdsManager::RateUs();
+        KavoAdsManager::RateUs(world());
         closePopup();
     } else if (activity::tappedInside(btnLater, p)) {
         closePopup();

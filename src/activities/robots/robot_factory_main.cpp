@@ -7,7 +7,7 @@
 namespace lantern {
 
 void RobotFactoryMain::start() {
-    KavoAdsManager::HideEngineBannerAd();
+    KavoAdsManager::HideEngineBannerAd(world());
 }
 
 void RobotFactoryMain::backToLevelSelection() {

@@ -3,7 +3,7 @@
 #include "activities/robots/robot_drag.h"
 #include "activities/robots/robot_factory.h"
 #include "activities/robots/robot_factory_main.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

@@ -30,7 +30,7 @@ engine::SpriteRenderer* rendererOf(const engine::Ref<engine::GameObject>& button
 void RocketStation::start() {
     if (engine::Camera* camera = world().render().mainCamera())
         camera->setAspect(1.5f);
-    KavoAdsManager::HideEngineBannerAd();
+    KavoAdsManager::HideEngineBannerAd(world());
     if (engine::GameObject* r = rocket.get())
         rocketOriginalPosition = r->transform().position();
     else

@@ -1,7 +1,7 @@
 #include "activities/rocket/rocket_types.h"
 
 #include "activities/rocket/rocket_station.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 namespace lantern {
 

@@ -13,16 +13,11 @@
 #include <functional>
 #include <vector>
 
+#include "platform/anim/fwd.h"
 #include "platform/base/math.h"
-#include "platform/input/frame_input.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
-class GameObject;
-class Animator;
-class ParticleSystem;
-class TypeRegistry;
 
 class AnimationSystem {
   public:

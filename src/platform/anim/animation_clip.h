@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/io/asset.h"
+#include "platform/scene/asset.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "platform/anim/animation.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/io/type_registry.h"
 #include "platform/scene/transform.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
 
@@ -118,7 +118,7 @@ IkResult IkChain::solve() {
         buildChain();
     // Bones destroyed since the chain was built drop out of the solve.
     for (std::size_t i = 0; i < chain_.size(); ++i)
-        chain_[i].transform = Ref<Transform>::fromId(chainIds_[i]).get();
+        chain_[i].transform = Ref<Transform>::fromId(world(), chainIds_[i]).get();
     Transform* end = tip.get();
     if (!end)
         end = chain_.back().transform;

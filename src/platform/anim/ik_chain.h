@@ -17,11 +17,10 @@
 
 #include "platform/base/math.h"
 #include "platform/scene/component.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/handle.h"
 
 namespace engine {
-
-class TypeRegistry;
 
 // Degrees from the bone's rest angle; min > max leaves the bone free.
 struct IkAngleLimit {

@@ -8,12 +8,10 @@
 #include <cstdint>
 #include <functional>
 
-namespace engine {
+#include "platform/anim/fwd.h"
+#include "platform/scene/fwd.h"
 
-class Component;
-class GameObject;
-class Transform;
-class TweenManager;
+namespace engine {
 
 enum class Ease {
     Linear,

@@ -20,11 +20,9 @@
 
 #include "platform/anim/tween.h"
 #include "platform/base/math.h"
-#include "platform/input/frame_input.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
 
 class TweenManager {
   public:

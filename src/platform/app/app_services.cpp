@@ -26,9 +26,7 @@ std::string printable(std::string_view text, std::size_t limit) {
 }
 
 AppServices::AppServices(World& world)
-    : world_(world),
-      dataDir_(defaultDataDirectory()),
-      opener_(std::make_unique<RecordingUrlOpener>()) {}
+    : world_(world), dataDir_(defaultDataDirectory()), opener_(std::make_unique<NoUrlOpener>()) {}
 
 AppServices::~AppServices() = default;
 
@@ -97,7 +95,7 @@ bool AppServices::openUrl(const std::string& url) {
 }
 
 void AppServices::setUrlOpener(std::unique_ptr<UrlOpener> opener) {
-    opener_ = opener ? std::move(opener) : std::make_unique<RecordingUrlOpener>();
+    opener_ = opener ? std::move(opener) : std::make_unique<NoUrlOpener>();
 }
 
 void AppServices::requestQuit() {

@@ -15,20 +15,9 @@
 #include "platform/app/settings.h"
 #include "platform/app/url_opener.h"
 #include "platform/app/web.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
-
-// Remembers the links it was asked to open and opens none.
-class RecordingUrlOpener final : public UrlOpener {
-  public:
-    bool open(const std::string& url, std::string*) override {
-        opened.push_back(url);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
 
 class AppServices {
   public:

@@ -8,9 +8,15 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/io/scene_file.h"
+#include "platform/base/text_file.h"
+#include "platform/json/internal/json_text.h"
 
 namespace engine {
+
+struct Settings::Values {
+    Json json = Json::object();
+    const Json* find(std::string_view key) const;
+};
 
 namespace {
 
@@ -74,7 +80,9 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 }
 
 Settings::Settings(std::filesystem::path file, Logger log)
-    : file_(std::move(file)), log_(std::move(log)) {}
+    : file_(std::move(file)), log_(std::move(log)), values_(std::make_unique<Values>()) {}
+
+Settings::~Settings() = default;
 
 void Settings::load() const {
     if (loaded_)
@@ -98,7 +106,7 @@ void Settings::load() const {
     if (errors.empty()) {
         for (auto& [key, value] : doc.items())
             if (value.is_number_integer() || value.is_number_float() || value.is_string())
-                values_[key] = value;
+                values_->json[key] = value;
             else if (log_)
                 log_("settings: ignoring \"" + key + "\" of unsupported kind in " + file_.string());
         return;
@@ -111,10 +119,14 @@ void Settings::load() const {
              (ec ? "; could not keep it aside: " + ec.message() : "; kept as " + aside.string()));
 }
 
-const Json* Settings::find(std::string_view key) const {
+const Json* Settings::Values::find(std::string_view key) const {
+    auto it = json.find(std::string(key));
+    return it == json.end() ? nullptr : &*it;
+}
+
+const Settings::Values& Settings::values() const {
     load();
-    auto it = values_.find(std::string(key));
-    return it == values_.end() ? nullptr : &*it;
+    return *values_;
 }
 
 void Settings::changed() {
@@ -122,7 +134,7 @@ void Settings::changed() {
 }
 
 int Settings::getInt(std::string_view key, int fallback) const {
-    const Json* v = find(key);
+    const Json* v = values().find(key);
     if (!v || !v->is_number_integer())
         return fallback;
     // A hand-edited file may hold more than an int.
@@ -134,12 +146,12 @@ int Settings::getInt(std::string_view key, int fallback) const {
 
 void Settings::setInt(std::string_view key, int value) {
     load();
-    values_[std::string(key)] = value;
+    values_->json[std::string(key)] = value;
     changed();
 }
 
 float Settings::getFloat(std::string_view key, float fallback) const {
-    const Json* v = find(key);
+    const Json* v = values().find(key);
     return v && v->is_number_float() ? v->get<float>() : fallback;
 }
 
@@ -152,34 +164,34 @@ void Settings::setFloat(std::string_view key, float value) {
                  "\"");
         return;
     }
-    values_[std::string(key)] = static_cast<double>(value);
+    values_->json[std::string(key)] = static_cast<double>(value);
     changed();
 }
 
 std::string Settings::getString(std::string_view key, std::string fallback) const {
-    const Json* v = find(key);
+    const Json* v = values().find(key);
     return v && v->is_string() ? v->get<std::string>() : fallback;
 }
 
 void Settings::setString(std::string_view key, std::string value) {
     load();
-    values_[std::string(key)] = std::move(value);
+    values_->json[std::string(key)] = std::move(value);
     changed();
 }
 
 bool Settings::hasKey(std::string_view key) const {
-    return find(key) != nullptr;
+    return values().find(key) != nullptr;
 }
 
 void Settings::deleteKey(std::string_view key) {
     load();
-    if (values_.erase(std::string(key)) > 0)
+    if (values_->json.erase(std::string(key)) > 0)
         changed();
 }
 
 void Settings::deleteAll() {
     load();
-    values_ = Json::object();
+    values_->json = Json::object();
     changed();
 }
 
@@ -190,7 +202,7 @@ bool Settings::save() {
     std::string why;
     // Strings are stored as given; invalid UTF-8 is replaced rather than
     // making the whole file unwritable.
-    std::string text = values_.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    std::string text = values_->json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     if (writeFileAtomically(file_, text, &why))
         return true;
     if (log_)

@@ -14,10 +14,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-
-#include "platform/io/type_registry.h"
 
 namespace engine {
 
@@ -26,6 +25,9 @@ class Settings {
     using Logger = std::function<void(std::string)>;
     // `file` may be empty: the store is then in memory only.
     explicit Settings(std::filesystem::path file, Logger log = {});
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
 
     int getInt(std::string_view key, int fallback = 0) const;
     void setInt(std::string_view key, int value);
@@ -43,13 +45,15 @@ class Settings {
     const std::filesystem::path& file() const { return file_; }
 
   private:
+    struct Values;  // the JSON object, kept out of this header
     void load() const;
-    const Json* find(std::string_view key) const;
+    // The values, read from the file on first use.
+    const Values& values() const;
     void changed();
 
     std::filesystem::path file_;
     Logger log_;
-    mutable Json values_ = Json::object();
+    std::unique_ptr<Values> values_;
     mutable bool loaded_ = false;
 };
 

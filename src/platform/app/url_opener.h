@@ -13,6 +13,17 @@ class UrlOpener {
     virtual bool open(const std::string& url, std::string* whyNot) = 0;
 };
 
+// Opens nothing and says so: what the app services have until an opener is
+// plugged in.
+class NoUrlOpener final : public UrlOpener {
+  public:
+    bool open(const std::string&, std::string* whyNot) override {
+        if (whyNot)
+            *whyNot = "no link opener installed";
+        return false;
+    }
+};
+
 // The links the game may hand to the system: http, https and market, with the
 // scheme in any case, printable ASCII only (no spaces or control characters),
 // something after the scheme, and no user information before the host

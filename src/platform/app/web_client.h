@@ -66,4 +66,17 @@ class WebClient {
     virtual bool busy() const = 0;
 };
 
+// Answers every request, at its first poll, with status 0 and "network off":
+// what the Web service has until a client is plugged in.
+class OfflineWebClient final : public WebClient {
+  public:
+    WebRequestId start(const WebRequest& request) override;
+    std::optional<WebResponse> poll(WebRequestId id) override;
+    bool busy() const override { return !started_.empty(); }
+
+  private:
+    std::vector<WebRequestId> started_;
+    WebRequestId nextId_ = 1;
+};
+
 }  // namespace engine

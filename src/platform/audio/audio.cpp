@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/audio/audio_source.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -20,7 +20,7 @@ float clamp01(float v) {
 }  // namespace
 
 AudioSystem::AudioSystem(World& world)
-    : world_(world), backend_(std::make_unique<RecordingAudioBackend>()) {}
+    : world_(world), backend_(std::make_unique<SilentAudioBackend>()) {}
 
 AudioSystem::~AudioSystem() = default;
 
@@ -38,7 +38,7 @@ void AudioSystem::prune() {
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend)
-        backend = std::make_unique<RecordingAudioBackend>();
+        backend = std::make_unique<SilentAudioBackend>();
     prune();
     for (auto& [id, v] : voices_)
         backend_->stop(id);

@@ -2,10 +2,10 @@
 // audible, and the "audio.play" / "audio.stop" records in the event log
 // ("<object path>: <clip name>", at the unscaled time of the frame).
 //
-// The default backend only records what it is asked to do, so headless runs
-// and tests stay silent and repeatable; the desktop plugs a real mixer in
-// with setBackend. Voice lengths are tracked here, on the unscaled clock, so
-// a pause of game time does not hold sounds.
+// The backend makes the voices audible (audio_backend.h): a world starts with
+// one that only records (backend/headless/), so headless runs and tests stay
+// silent and repeatable; the desktop plugs a real mixer in with setBackend. Voice lengths are
+// tracked here, on the unscaled clock, so a pause of game time does not hold sounds.
 #pragma once
 
 #include <cstdint>
@@ -14,50 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/fwd.h"
 #include "platform/base/math.h"
-#include "platform/input/frame_input.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
-class AudioSource;
-class TypeRegistry;
-
-class AudioBackend {
-  public:
-    virtual ~AudioBackend() = default;
-    // `voice` is unique for the life of the system; a voice that does not loop
-    // ends by itself, and stop may still be called for it afterwards.
-    virtual void play(std::uint64_t voice, const AudioClip& clip, bool loop, float volume) = 0;
-    virtual void stop(std::uint64_t voice) = 0;
-    virtual void setVolume(std::uint64_t voice, float volume) {
-        (void)voice;
-        (void)volume;
-    }
-};
-
-// Remembers every call; the default backend.
-class RecordingAudioBackend : public AudioBackend {
-  public:
-    struct Call {
-        enum class Kind { Play, Stop, Volume } kind = Kind::Play;
-        std::uint64_t voice = 0;
-        std::string clip;  // Play only
-        bool loop = false;
-        float volume = 0;
-    };
-    void play(std::uint64_t voice, const AudioClip& clip, bool loop, float volume) override {
-        calls.push_back({Call::Kind::Play, voice, clip.name, loop, volume});
-    }
-    void stop(std::uint64_t voice) override {
-        calls.push_back({Call::Kind::Stop, voice, {}, false, 0});
-    }
-    void setVolume(std::uint64_t voice, float volume) override {
-        calls.push_back({Call::Kind::Volume, voice, {}, false, volume});
-    }
-    std::vector<Call> calls;
-};
 
 class AudioSystem {
   public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/asset.h"
+#include "platform/scene/asset.h"
 
 namespace engine {
 

@@ -76,4 +76,13 @@ struct Bounds {
     void encapsulate(const Bounds& o);
 };
 
+// A rectangle in screen pixels (or canvas units), origin bottom-left.
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+    bool contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
+};
+
 }  // namespace engine

@@ -1,8 +1,5 @@
 #include "platform/input/input.h"
 
-#include "platform/scene/world.h"
-#include "platform/ui/ui.h"
-
 namespace engine {
 
 void Input::beginFrame(const FrameInput& frame) {
@@ -18,13 +15,6 @@ void Input::beginFrame(const FrameInput& frame) {
         pointerUp_ = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
         pointerHeld_ = !pointerUp_;
     }
-}
-
-bool Input::isPointerOverUi() const {
-    return world_.ui().isOverElement(pointerPosition_);
-}
-bool Input::anyUiSelected() const {
-    return world_.ui().hasSelection();
 }
 
 }  // namespace engine

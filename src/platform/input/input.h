@@ -9,11 +9,24 @@
 
 namespace engine {
 
-class World;
+// What the UI answers about the pointer; the UI system provides it, so input
+// needs to know nothing of widgets.
+class PointerUiQueries {
+  public:
+    // Whether an active, enabled widget that takes hits covers the point.
+    virtual bool isOverElement(Vec2 screen) const = 0;
+    // Whether a button is held down (pressed and not yet released).
+    virtual bool hasSelection() const = 0;
+
+  protected:
+    ~PointerUiQueries() = default;
+};
 
 class Input {
   public:
-    explicit Input(World& world) : world_(world) {}
+    Input() = default;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
     void beginFrame(const FrameInput& frame);
 
@@ -28,15 +41,17 @@ class Input {
     bool backPressed() const { return backPressed_; }
 
     // Whether the pointer is over an active UI element that takes pointer hits.
-    bool isPointerOverUi() const;
+    bool isPointerOverUi() const { return ui_ && ui_->isOverElement(pointerPosition_); }
     // Whether a UI element is selected (a button is held down).
-    bool anyUiSelected() const;
+    bool anyUiSelected() const { return ui_ && ui_->hasSelection(); }
+    // Where the two queries above are answered (the world's UI system).
+    void setUiQueries(const PointerUiQueries* ui) { ui_ = ui; }
 
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
 
   private:
-    World& world_;
+    const PointerUiQueries* ui_ = nullptr;
     std::vector<Touch> touches_;
     bool pointerDown_ = false;
     bool pointerHeld_ = false;

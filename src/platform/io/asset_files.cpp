@@ -7,8 +7,11 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/base/quoting.h"
 #include "platform/io/rig_reader.h"
-#include "platform/io/type_registry.h"
+#include "platform/base/text_file.h"
+#include "platform/json/internal/field_json.h"
+#include "platform/json/internal/json_text.h"
 #include "platform/render/sprite.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
 
@@ -81,7 +84,7 @@ class Reader {
     }
     template <class T>
     void value(const Json& j, const std::string& field, T& out) {
-        std::string err = FieldTraits<T>::read(out, j, FieldContext{});
+        std::string err = FieldTraits<T>::read(out, FieldJson::view(j), FieldContext{});
         if (!err.empty())
             error(field, err);
     }

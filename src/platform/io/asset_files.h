@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/io/asset.h"
-#include "platform/io/scene_file.h"
+#include "platform/base/load_errors.h"
+#include "platform/scene/asset.h"
 
 namespace engine {
 

@@ -9,9 +9,12 @@
 #include <memory>
 #include <typeinfo>
 
+#include "platform/io/internal/dump_json.h"
+#include "platform/json/internal/field_json.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -71,7 +74,7 @@ Json componentEntry(const World& world, const Component& c) {
     if (const TypeRegistry* types = world.types())
         if (const TypeInfo* info = types->of(c))
             for (const FieldInfo& f : info->fields)
-                fields[f.name] = f.write(c);
+                f.write(c, FieldJson::out(fields[f.name]));
     e["fields"] = std::move(fields);
     return e;
 }

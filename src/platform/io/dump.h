@@ -18,19 +18,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/io/type_registry.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
 
 std::string dumpWorld(World& world, std::string_view sceneName);
 
 // Six significant digits, with magnitudes below 1e-6 (float noise around
 // zero) and minus zero written as 0, and non-finite values as null.
 std::string formatDumpNumber(double v);
-
-// JSON text with two-space indents; arrays of plain values stay on one line.
-std::string writeDumpJson(const Json& j);
 
 }  // namespace engine

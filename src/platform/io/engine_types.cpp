@@ -3,9 +3,9 @@
 #include "platform/anim/animation.h"
 #include "platform/anim/ik_chain.h"
 #include "platform/audio/audio.h"
-#include "platform/io/type_registry.h"
 #include "platform/physics/physics2d.h"
 #include "platform/render/render.h"
+#include "platform/scene/type_registry.h"
 #include "platform/ui/ui.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 // game types.
 #pragma once
 
-namespace engine {
+#include "platform/scene/fwd.h"
 
-class TypeRegistry;
+namespace engine {
 
 void registerEngineTypes(TypeRegistry& r);
 

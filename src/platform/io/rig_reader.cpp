@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/base/quoting.h"
+#include "platform/json/internal/field_json.h"
 #include "platform/render/rig.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
 
@@ -58,7 +60,7 @@ class RigReader {
     }
     template <class T>
     bool value(const Json& j, const std::string& where, T& out) {
-        std::string err = FieldTraits<T>::read(out, j, FieldContext{});
+        std::string err = FieldTraits<T>::read(out, FieldJson::view(j), FieldContext{});
         if (err.empty())
             return true;
         error(where, err);

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/io/asset.h"
-#include "platform/io/scene_file.h"
-#include "platform/io/type_registry.h"
+#include "platform/base/load_errors.h"
+#include "platform/json/internal/json_text.h"
+#include "platform/scene/asset.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 // Loading runs in stages so that a bad file never leaves half a scene behind:
 //   parseScene    text -> SceneDescription; checks the shape of the file, the
 //                 component type names, field names, layers and transforms
-//   checkScene    builds the description in a throwaway world, so field values,
+//   checkScene    builds the description in a scratch world, so field values,
 //                 references and asset names are proven before anything in the
 //                 real world is touched
 //   buildScene    creates every object and component with lifecycle steps held
@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/io/type_registry.h"
+#include "platform/base/text_file.h"
+#include "platform/json/internal/json_text.h"
+#include "platform/scene/fwd.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
-
-class AssetDatabase;
-class World;
 
 struct ComponentDescription {
     const TypeInfo* type = nullptr;
@@ -56,8 +56,6 @@ struct SceneDescription {
     std::vector<SceneObjectDescription> roots;
 };
 
-using LoadErrors = std::vector<std::string>;
-
 // Reads scene text. `file` is only used to name the file in errors.
 LoadErrors parseScene(std::string_view text, const std::string& file, const TypeRegistry& types,
                       SceneDescription& out);
@@ -65,9 +63,11 @@ LoadErrors parseScene(std::string_view text, const std::string& file, const Type
 LoadErrors parseSceneFile(const std::filesystem::path& path, const std::string& displayName,
                           const TypeRegistry& types, SceneDescription& out);
 
-// Builds the scene in a scratch world and reports what would go wrong.
+// Builds the scene in `scratch`, an empty world of its own (so that whatever
+// the components do when they join a world stays out of the live scene), and
+// reports what would go wrong. SceneManager::check provides the scratch world.
 LoadErrors checkScene(const SceneDescription& scene, const TypeRegistry& types,
-                      const AssetDatabase& assets);
+                      const AssetDatabase& assets, World& scratch);
 
 struct SceneBuild {
     std::vector<std::uint64_t> roots;  // object ids, in file order
@@ -84,11 +84,5 @@ void activateScene(World& world, const std::vector<std::uint64_t>& roots);
 // (tests and tools; scene changes go through SceneManager).
 LoadErrors loadSceneText(World& world, std::string_view text, const std::string& file,
                          const AssetDatabase& assets, std::vector<std::uint64_t>* roots = nullptr);
-
-// Shared by scene and asset files: JSON with // and /* */ comments allowed and
-// repeated keys in one object reported; syntax errors carry line and column.
-LoadErrors parseJsonText(std::string_view text, const std::string& file, Json& out);
-// Whole file as text; false with the reason when it cannot be read.
-bool readTextFile(const std::filesystem::path& path, std::string& out, std::string* whyNot);
 
 }  // namespace engine

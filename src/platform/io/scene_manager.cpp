@@ -4,6 +4,7 @@
 
 #include "platform/base/quoting.h"
 #include "platform/io/asset_files.h"
+#include "platform/io/scene_file.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -53,7 +54,8 @@ bool isValidSceneName(const std::string& name) {
     return true;
 }
 
-SceneManager::SceneManager(World& world) : world_(world) {}
+SceneManager::SceneManager(World& world, ScratchWorld scratch)
+    : world_(world), scratch_(std::move(scratch)) {}
 
 SceneManager::~SceneManager() = default;
 
@@ -133,6 +135,15 @@ void SceneManager::applyPending() {
     load(name);
 }
 
+LoadErrors SceneManager::check(const SceneDescription& scene, const AssetDatabase& assets) const {
+    const TypeRegistry* types = world_.types();
+    if (!types)
+        return {scene.file + ": no component types registered with the world"};
+    LoadErrors errors;
+    scratch_([&](World& scratch) { errors = checkScene(scene, *types, assets, scratch); });
+    return errors;
+}
+
 LoadErrors SceneManager::load(const std::string& name) {
     const std::string shown = "scenes/" + name + ".json";
     LoadErrors errors;
@@ -143,7 +154,7 @@ LoadErrors SceneManager::load(const std::string& name) {
     } else {
         errors = parseSceneFile(scenePath(name), shown, *types, scene);
         if (errors.empty())
-            errors = checkScene(scene, *types, assets_);
+            errors = check(scene, assets_);
     }
     if (!errors.empty()) {
         world_.log("scene: cannot load " + inQuotes(name) + "; staying in " + inQuotes(active_) +

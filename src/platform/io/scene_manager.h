@@ -19,20 +19,25 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/io/asset.h"
-#include "platform/io/scene_file.h"
+#include "platform/base/load_errors.h"
+#include "platform/io/fwd.h"
+#include "platform/scene/asset.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
 
-class World;
-
 class SceneManager {
   public:
-    explicit SceneManager(World& world);
+    // Runs `use` on a fresh, empty world that is gone afterwards. The world
+    // that owns this manager provides it: scenes are checked in one.
+    using ScratchWorld = std::function<void(const std::function<void(World&)>& use)>;
+
+    SceneManager(World& world, ScratchWorld scratch);
     ~SceneManager();
 
     // Frame step 12.
@@ -61,6 +66,9 @@ class SceneManager {
     int activeSceneBuildIndex() const { return buildIndexOf(active_); }
 
     std::filesystem::path scenePath(const std::string& name) const;
+    // Builds `scene` in a scratch world with the world's type registry and
+    // reports what would go wrong there (nothing of it reaches this world).
+    LoadErrors check(const SceneDescription& scene, const AssetDatabase& assets) const;
 
   private:
     struct Pending {
@@ -71,6 +79,7 @@ class SceneManager {
     LoadErrors load(const std::string& name);
 
     World& world_;
+    ScratchWorld scratch_;
     std::filesystem::path content_ = "content";
     AssetDatabase assets_;
     std::vector<std::string> build_;

@@ -6,7 +6,7 @@
 
 #include "platform/physics/collider2d.h"
 #include "platform/render/render.h"
-#include "platform/render/sorting_layers.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/world.h"
 
 namespace engine {

@@ -33,10 +33,9 @@
 
 #include "platform/base/math.h"
 #include "platform/input/frame_input.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
 
 enum class ScriptOp {
     Wait,

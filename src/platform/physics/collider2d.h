@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "platform/base/math.h"
+#include "platform/physics/fwd.h"
 #include "platform/scene/component.h"
 
 class b2Body;
 class b2Fixture;
 
 namespace engine {
-
-class Physics2D;
 
 // A collider's outline in world space: counter-clockwise, convex, 3 to 8
 // corners.

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "platform/input/input.h"
-#include "platform/io/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/render.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {

@@ -29,19 +29,14 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/input/frame_input.h"
+#include "platform/physics/fwd.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/transform.h"
 
 class b2World;
 
 namespace engine {
-
-class Collider2D;
-class Component;
-class Transform;
-class TypeRegistry;
-struct WorldOutline;
-class World;
 
 struct RaycastHit2D {
     Collider2D* collider = nullptr;
@@ -49,7 +44,7 @@ struct RaycastHit2D {
     float distance = 0;  // along the ray from the origin
 };
 
-class Physics2D {
+class Physics2D final : public TransformWatcher {
   public:
     explicit Physics2D(World& world);
     ~Physics2D();
@@ -94,8 +89,8 @@ class Physics2D {
     void remove(Collider2D& c);
     void queueRebuild(Collider2D& c);
     // Called by transforms on their first change after a sync, and as they go.
-    void notePending(Transform& t);
-    void forgetPending(Transform& t);
+    void notePending(Transform& t) override;
+    void forgetPending(Transform& t) override;
 
   private:
     void sync();

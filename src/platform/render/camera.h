@@ -13,15 +13,6 @@
 
 namespace engine {
 
-// A rectangle in screen pixels (or canvas units), origin bottom-left.
-struct ScreenRect {
-    float x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-    bool contains(Vec2 p) const {
-        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
-    }
-};
-
 // The largest rectangle of `aspect` (width / height) centred on a
 // width × height screen. Its long side fills the screen; the other side is
 // rounded to whole pixels and the leftover is split with the odd pixel on

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/io/asset.h"
-#include "platform/io/type_registry.h"
-#include "platform/render/sorting_layers.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/asset.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
 
@@ -63,8 +63,9 @@ class LineRenderer : public Renderer {
 
 template <>
 struct FieldTraits<LineRenderer::OwnColor> {
-    static std::string read(LineRenderer::OwnColor& v, const Json& j, const FieldContext& ctx) {
-        if (j.is_null()) {
+    static std::string read(LineRenderer::OwnColor& v, const FieldValue& j,
+                            const FieldContext& ctx) {
+        if (j.isNull()) {
             v = {};
             return {};
         }
@@ -74,8 +75,11 @@ struct FieldTraits<LineRenderer::OwnColor> {
             v = {true, c};
         return err;
     }
-    static Json write(const LineRenderer::OwnColor& v) {
-        return v.set ? FieldTraits<Color>::write(v.color) : Json(nullptr);
+    static void write(const LineRenderer::OwnColor& v, FieldOut out) {
+        if (v.set)
+            FieldTraits<Color>::write(v.color, out);
+        else
+            out.null();
     }
     static void remap(LineRenderer::OwnColor&, const IdRemap&) {}
 };

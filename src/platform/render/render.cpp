@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/anim/animation.h"
 #include "platform/input/input.h"
-#include "platform/io/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
-#include "platform/ui/ui.h"
-#include "platform/ui/ui_widgets.h"
 
 namespace engine {
 
@@ -20,17 +17,7 @@ namespace {
 constexpr float kDefaultOrthoSize = 5;
 }  // namespace
 
-RenderSystem::RenderSystem(World& world) : world_(world) {
-    // Colour tracks of animation clips tint whatever draws the animated object.
-    world_.animation().setColorApplier([](GameObject& o, Color c) {
-        for (auto* r : o.getComponents<SpriteRenderer>())
-            r->color = c;
-        for (auto* m : o.getComponents<SkinnedSpriteMesh>())
-            m->color = c;
-        for (auto* i : o.getComponents<Image>())
-            i->color = c;
-    });
-}
+RenderSystem::RenderSystem(World& world) : world_(world) {}
 RenderSystem::~RenderSystem() = default;
 
 // --- camera and screen -------------------------------------------------------
@@ -146,8 +133,8 @@ std::vector<DrawItem> RenderSystem::buildDrawList() const {
             return a.layerRank < b.layerRank;
         return a.order < b.order;
     });
-    std::vector<DrawItem> ui = world_.ui().drawItems();
-    items.insert(items.end(), ui.begin(), ui.end());
+    if (ui_)
+        ui_->appendDrawItems(items);
     return items;
 }
 

@@ -1,17 +1,16 @@
 // The rendering model: what is drawn, in which order, through which camera.
 // Nothing here draws; a backend turns buildDrawList() and paintOverlay() into
-// pixels each frame, after World::step.
+// pixels each frame, after World::step (what it reads: draw_list.h).
 //
 // Draw order, back to front:
 //   1. world renderers (sprite renderers, skinned sprite meshes, lines) by
-//      sorting layer rank (sorting_layers.h), then sorting order, then
+//      sorting layer rank (renderer.h), then sorting order, then
 //      hierarchy order; only enabled renderers on active objects
-//   2. UI widgets of every canvas (ui.h), above every world layer
+//   2. UI widgets of every canvas (the UiDrawSource, ui.h), above every
+//      world layer
 //   3. the immediate-mode overlay, above everything
 // The screen is world.input().screenWidth() × screenHeight() pixels; the main
 // camera's view lands on viewport() (letterboxed to its aspect, camera.h).
-// Colour tracks of animation clips set the colour of the animated object's
-// sprite renderers, skinned sprite meshes and images (installed on creation).
 #pragma once
 
 #include <cstdint>
@@ -22,75 +21,13 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/input/frame_input.h"
 #include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/fwd.h"
 #include "platform/render/sprite.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
-
-class World;
-class Renderer;
-class TypeRegistry;
-
-enum class DrawKind { Sprite, SkinnedMesh, Line, Image, Text };
-
-struct DrawItem {
-    DrawKind kind = DrawKind::Sprite;
-    const Component* component = nullptr;  // valid until the next frame step
-    std::uint64_t componentId = 0;
-    // World items: sorting layer rank. UI items: kUiRank, above every layer.
-    int layerRank = 0;
-    // World items: sorting order. UI items: the canvas's sorting order.
-    int order = 0;
-    int hierarchyIndex = 0;  // position in the depth-first walk of the scene
-    Bounds bounds;           // world items: world bounds
-    ScreenRect screenRect;   // UI items: the widget's rectangle in screen pixels
-    float uiScale = 1;       // UI items: screen pixels per canvas unit (font sizes)
-    Color color;
-    const Sprite* sprite = nullptr;
-
-    static constexpr int kUiRank = 1000;
-};
-
-// One overlay drawing, in screen pixels (origin bottom-left).
-struct OverlayCommand {
-    enum class Kind { Fill, Sprite };
-    Kind kind = Kind::Fill;
-    ScreenRect rect;
-    Color color;  // fill colour, or the tint of the sprite
-    std::shared_ptr<const Sprite> sprite;
-    int depth = 0;
-};
-
-// Handed to overlay hooks. Each hook starts with colour white and depth 0.
-// A lower depth draws in front of a higher one; equal depths keep call order.
-class OverlayPainter {
-  public:
-    OverlayPainter(int screenWidth, int screenHeight)
-        : width_(screenWidth), height_(screenHeight) {}
-    int screenWidth() const { return width_; }
-    int screenHeight() const { return height_; }
-    Color color() const { return color_; }
-    void setColor(Color c) { color_ = c; }
-    int depth() const { return depth_; }
-    void setDepth(int d) { depth_ = d; }
-
-    void fillRect(ScreenRect rect, Color c) {
-        commands_.push_back({OverlayCommand::Kind::Fill, rect, c, nullptr, depth_});
-    }
-    // Stretched over the rectangle, tinted by color().
-    void drawSprite(ScreenRect rect, std::shared_ptr<const Sprite> sprite) {
-        commands_.push_back(
-            {OverlayCommand::Kind::Sprite, rect, color_, std::move(sprite), depth_});
-    }
-    std::vector<OverlayCommand>& commands() { return commands_; }
-
-  private:
-    int width_, height_;
-    Color color_;
-    int depth_ = 0;
-    std::vector<OverlayCommand> commands_;
-};
 
 class RenderSystem {
   public:
@@ -132,6 +69,9 @@ class RenderSystem {
     // once per drawn frame. Commands come back in draw order (back to front).
     std::vector<OverlayCommand> paintOverlay();
 
+    // Where the UI's items come from (the world's UI system).
+    void setUiDrawSource(const UiDrawSource* ui) { ui_ = ui; }
+
     // Cameras join and leave through their engine hooks.
     void addCamera(Camera& c);
     void removeCamera(Camera& c);
@@ -143,6 +83,7 @@ class RenderSystem {
         std::function<void(OverlayPainter&)> fn;
     };
     World& world_;
+    const UiDrawSource* ui_ = nullptr;
     std::vector<std::uint64_t> cameras_;
     std::vector<OverlayHook> overlays_;
     int nextOverlay_ = 1;

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/io/asset.h"
+#include "platform/scene/asset.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_mesh.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/base/affine2.h"
-#include "platform/render/sorting_layers.h"
+#include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_mesh.h"
 #include "platform/scene/handle.h"

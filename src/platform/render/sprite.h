@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/io/asset.h"
+#include "platform/scene/asset.h"
 
 namespace engine {
 

@@ -15,7 +15,7 @@
 
 #include "platform/base/affine2.h"
 #include "platform/base/math.h"
-#include "platform/io/asset.h"
+#include "platform/scene/asset.h"
 
 namespace engine {
 

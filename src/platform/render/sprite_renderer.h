@@ -12,13 +12,12 @@
 
 #include "platform/anim/tween.h"
 #include "platform/base/math.h"
-#include "platform/io/type_registry.h"
-#include "platform/render/sorting_layers.h"
+#include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
+#include "platform/scene/fwd.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
-
-class Transform;
 
 enum class SpriteDrawMode { Simple, Sliced };
 

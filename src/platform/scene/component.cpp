@@ -1,39 +1,34 @@
 #include "platform/scene/component.h"
 
-#include "platform/scene/world.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/internal/object_owner.h"
+#include "platform/scene/time.h"
 
 namespace engine {
-
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-World& Component::world() const {
-    return owner_->world();
-}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
     if (owner_)
-        owner_->world().refreshComponent(*this);
+        owner_->owner_->enabledChanged(*this);
 }
 
 RoutineId Component::startRoutine(Routine routine) {
-    World& w = world();
+    ObjectOwner& w = *owner_->owner_;
     return w.routines().start(id_, std::move(routine), w.time().time(), w.time().unscaledTime());
 }
 
 RoutineId Component::invokeAfter(double seconds, std::function<void()> fn) {
-    World& w = world();
+    ObjectOwner& w = *owner_->owner_;
     return w.routines().delay(id_, std::move(fn), seconds, w.time().time());
 }
 
 void Component::stopRoutine(RoutineId id) {
-    world().routines().stop(id);
+    owner_->owner_->routines().stop(id);
 }
 void Component::stopAllRoutines() {
-    world().routines().stopAll(id_);
+    owner_->owner_->routines().stopAll(id_);
 }
 
 }  // namespace engine

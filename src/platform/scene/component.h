@@ -14,14 +14,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/scene/fwd.h"
 #include "platform/scene/routine.h"
 
 namespace engine {
-
-class GameObject;
-class SetupCheck;
-class Transform;
-class World;
 
 class Component {
   public:
@@ -32,7 +28,7 @@ class Component {
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
-    World& world() const;
+    World& world() const;  // the world of its object
     std::uint64_t id() const { return id_; }
 
     bool enabled() const { return enabled_; }
@@ -80,7 +76,8 @@ class Component {
     virtual void engineDetach() {}
 
   private:
-    friend class World;
+    friend class Lifecycle;
+    friend class ObjectStore;
     friend class GameObject;
     GameObject* owner_ = nullptr;
     std::uint64_t id_ = 0;
@@ -98,4 +95,11 @@ class Component {
 template <class T>
 T* engine::Component::getComponent() const {
     return owner_->getComponent<T>();
+}
+
+inline engine::Transform& engine::Component::transform() const {
+    return owner_->transform();
+}
+inline engine::World& engine::Component::world() const {
+    return owner_->world();
 }

@@ -1,12 +1,12 @@
 #include "platform/scene/game_object.h"
 
 #include "platform/scene/component.h"
-#include "platform/scene/world.h"
+#include "platform/scene/internal/object_owner.h"
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::uint64_t id, std::string name)
-    : world_(&world), id_(id), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(World& world, ObjectOwner& owner, std::uint64_t id, std::string name)
+    : world_(&world), owner_(&owner), id_(id), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -26,7 +26,7 @@ void GameObject::setActive(bool active) {
         return;
     activeSelf_ = active;
     Transform::epoch_++;
-    world_->refreshActivation(*this);
+    owner_->activityChanged(*this);
 }
 
 bool GameObject::isDying(const Component& c) {
@@ -36,7 +36,7 @@ bool GameObject::isDying(const Component& c) {
 Component& GameObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     components_.push_back(std::move(c));
-    world_->attachComponent(*this, ref);
+    owner_->attach(*this, ref);
     return ref;
 }
 

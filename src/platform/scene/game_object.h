@@ -1,6 +1,7 @@
 // A scene object: name, tag, physics layer, active flag, a transform and an
 // ordered list of components. Objects are owned by the World and referred to
-// across frames by id (see handle.h); a destroyed object's id never comes back.
+// across frames by handles (handle.h); a destroyed object's id never comes
+// back.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/fwd.h"
 #include "platform/scene/transform.h"
 
 namespace engine {
 
-class Component;
-class World;
-
 class GameObject {
   public:
-    GameObject(World& world, std::uint64_t id, std::string name);
+    // Made by the World (createObject); `owner` is the world seen as objects see it.
+    GameObject(World& world, ObjectOwner& owner, std::uint64_t id, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -92,6 +92,9 @@ class GameObject {
 
   private:
     friend class World;
+    friend class Lifecycle;
+    friend class Transform;
+    friend class Component;
     Component& attach(std::unique_ptr<Component> c);
     static bool isDying(const Component& c);
     template <class T>
@@ -106,6 +109,7 @@ class GameObject {
     }
 
     World* world_;
+    ObjectOwner* owner_;
     std::uint64_t id_;
     std::string name_;
     std::string tag_ = "Untagged";

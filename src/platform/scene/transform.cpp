@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/physics/physics2d.h"
+#include "platform/base/check.h"
+#include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
-#include "platform/scene/world.h"
+#include "platform/scene/internal/object_owner.h"
 
 namespace engine {
 
@@ -16,12 +17,14 @@ float safeDiv(float a, float b) {
 
 Transform::~Transform() {
     if (pending_)
-        owner_->world().physics().forgetPending(*this);
+        if (TransformWatcher* w = owner_->owner_->transformWatcher())
+            w->forgetPending(*this);
 }
 
 void Transform::notePending(std::uint8_t bits) {
     if (!pending_)
-        owner_->world().physics().notePending(*this);
+        if (TransformWatcher* w = owner_->owner_->transformWatcher())
+            w->notePending(*this);
     pending_ |= bits;
 }
 
@@ -81,7 +84,7 @@ void Transform::detachFromParent() {
     if (parent_) {
         std::erase(parent_->children_, this);
     } else {
-        owner_->world().unlinkRoot(*owner_);
+        std::erase(owner_->owner_->roots(), this);
     }
     parent_ = nullptr;
 }
@@ -89,6 +92,10 @@ void Transform::detachFromParent() {
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent && parent->isChildOf(*this))
         return;  // would make a cycle
+    ENGINE_ASSERT(!parent || parent->owner_->owner_ == owner_->owner_,
+                  "setParent was given a parent of another world");
+    if (parent && parent->owner_->owner_ != owner_->owner_)
+        return;
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
@@ -99,7 +106,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent->children_.push_back(this);
     } else {
-        owner_->world().linkRoot(*owner_);
+        owner_->owner_->roots().push_back(this);
     }
     if (worldPositionStays) {
         setPosition(worldPos);
@@ -110,9 +117,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
     touch();
     notePending(kOrderPending);
-    owner_->world().hierarchyChanged();
+    owner_->owner_->hierarchyChanged();
     if (wasActive != owner_->activeInHierarchy())
-        owner_->world().refreshActivation(*owner_);
+        owner_->owner_->activityChanged(*owner_);
 }
 
 Transform* Transform::child(int index) const {
@@ -122,19 +129,19 @@ Transform* Transform::child(int index) const {
 }
 
 int Transform::siblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : owner_->world().rootTransforms();
+    const auto& list = parent_ ? parent_->children_ : owner_->owner_->roots();
     auto it = std::find(list.begin(), list.end(), this);
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
 void Transform::setSiblingIndex(int index) {
-    auto& list = parent_ ? parent_->children_ : owner_->world().rootTransforms();
+    auto& list = parent_ ? parent_->children_ : owner_->owner_->roots();
     std::erase(list, this);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
     ++epoch_;  // order matters to queries and draw order; nothing moved
     notePending(kOrderPending);
-    owner_->world().hierarchyChanged();
+    owner_->owner_->hierarchyChanged();
 }
 
 Transform* Transform::find(std::string_view path) const {

@@ -14,10 +14,20 @@
 #include <vector>
 
 #include "platform/base/math.h"
+#include "platform/scene/fwd.h"
 
 namespace engine {
 
-class GameObject;
+// Told about a transform's first change since it last looked (see above), and
+// about a transform that goes while it is listed. The physics mirror is one.
+class TransformWatcher {
+  public:
+    virtual void notePending(Transform& t) = 0;
+    virtual void forgetPending(Transform& t) = 0;
+
+  protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
   public:
@@ -67,9 +77,11 @@ class Transform {
     static std::uint64_t epoch() { return epoch_; }
 
   private:
-    friend class World;
     friend class GameObject;
+    friend class Lifecycle;
+    friend class ObjectStore;
     friend class Physics2D;
+    friend class World;
     // What the physics mirror has yet to take in about this transform's subtree.
     static constexpr std::uint8_t kPlacementPending = 1;  // moved, turned, scaled, re-parented
     static constexpr std::uint8_t kOrderPending = 2;      // its place in hierarchy order changed

@@ -1,19 +1,27 @@
-// The World owns every scene object and runs the frame.
+// The World: the scene objects of one game and the services they reach.
 //
-// Frame order (World::step), written once here and in docs/engine.md:
-//   1. time advances (unscaled delta in, game delta = delta × time scale)
-//   2. input takes the frame's touches, pointer and back key
-//   3. start runs for components enabled since the last frame
-//   4. UI buttons: press, release, clicks (by pointer or by name)
-//   5. pointer press/drag/release reports on colliders
-//   6. update on every enabled component of every active object (hierarchy order)
-//   7. timed routines and delayed calls whose wait has elapsed
-//   8. tweens
-//   9. animators and particle systems (animation events fire here)
-//  10. web-request completions
-//  11. deferred destruction
-//  12. a pending scene load replaces the scene
-// Objects and components created during a frame get start in the next one.
+// Three parts, each with its own small surface:
+//   objects    create, copy, destroy and find scene objects (the object
+//              store, internal/object_store.h, holds them by id);
+//   lifecycle  the frame (step) and the lifecycle steps of components
+//              (internal/lifecycle.h); the frame order is written once, with
+//              why each phase comes where, in frame/frame_loop.cpp:
+//                1. time  2. input  3. starts  4. UI presses and clicks
+//                5. collider press/drag/release reports  6. updates
+//                7. routines  8. tweens  9. animators and particles
+//               10. web completions  11. deferred destruction
+//               12. a pending scene load
+//              Objects and components created during a frame get start in
+//              the next one;
+//   services   time, routines, events and log, and the systems (input, UI,
+//              physics, tweens, animation, audio, render, scenes, app).
+// A World's systems are made and wired in frame/world_systems.cpp, so making
+// a World takes the whole engine (lantern_platform); code that only uses a
+// World includes this header. Copies are made in world_copy.cpp, through the
+// type registry.
+//
+// Objects, components and handles belong to one world: handing a world
+// something of another stops debug builds (platform/base/check.h).
 #pragma once
 
 #include <cstdint>
@@ -21,18 +29,24 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/base/check.h"
 #include "platform/input/frame_input.h"
 #include "platform/scene/component.h"
 #include "platform/scene/event_log.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/internal/lifecycle.h"
+#include "platform/scene/internal/object_owner.h"
+#include "platform/scene/internal/object_store.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/time.h"
 
 namespace engine {
 
+// The systems, which belong to the parts above this one (each has its own
+// fwd.h; naming them here keeps this part from including those).
 class Input;
 class UiSystem;
 class Physics2D;
@@ -42,39 +56,49 @@ class AudioSystem;
 class RenderSystem;
 class SceneManager;
 class AppServices;
-class TypeRegistry;
 
-class World {
+class World final : private ObjectOwner {
   public:
     World();
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world of this process (the one most recently constructed and alive).
-    static World* current();
-
-    // --- objects ---------------------------------------------------------
+    // --- objects -----------------------------------------------------------
     GameObject& createObject(std::string name, Transform* parent = nullptr);
     // Copies `original` with its subtree and components (configured fields are
     // copied through the type registry; references into the copied subtree are
     // redirected to the copies). The copy is active like the original.
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
-    // Marks for removal at the end of the frame (children too).
+    // Marks for removal at the end of the frame (children too); outside a
+    // frame and outside lifecycle hooks, removes at once.
     void destroy(GameObject& object);
     void destroy(Component& component);
     // Keeps the object (a root) alive across scene loads.
     void dontDestroyOnLoad(GameObject& object);
 
-    GameObject* object(std::uint64_t id) const;
-    Component* component(std::uint64_t id) const;
+    // Constant time; nullptr for an id that is gone (or 0).
+    GameObject* object(std::uint64_t id) const {
+        checkOwnId(id);
+        return store_.object(id);
+    }
+    Component* component(std::uint64_t id) const {
+        checkOwnId(id);
+        return store_.component(id);
+    }
+
+    // Whether this world gave out the id (whether or not its target is still
+    // there): a handle kept across worlds is told apart from one of this one.
+    bool owns(std::uint64_t id) const { return id != 0 && store_.isOwnId(id); }
 
     // Active objects only, as the scene searches of the game expect.
-    GameObject* find(std::string_view name) const;
+    GameObject* find(std::string_view name) const { return store_.find(name); }
     // An exact name or a '/'-separated path from a root; inactive included.
-    GameObject* findPath(std::string_view path) const;
+    GameObject* findPath(std::string_view path) const { return store_.findPath(path); }
     GameObject* findWithTag(std::string_view tag) const;
-    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const {
+        return store_.findAllWithTag(tag);
+    }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
@@ -92,21 +116,30 @@ class World {
         auto all = findObjectsOfType<T>(includeInactive);
         return all.empty() ? nullptr : all.front();
     }
-    // Depth first over the whole hierarchy, roots in order.
+    // Depth first over the whole hierarchy, roots in order. The callback may
+    // create and destroy objects (what it destroys goes when the walk is over,
+    // or at the end of the frame) but must not re-parent or reorder (checked).
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
-    const std::vector<Transform*>& rootTransforms() const { return roots_; }
-    std::vector<Transform*>& rootTransforms() { return roots_; }
-    std::string pathOf(const GameObject& object) const;
+    const std::vector<Transform*>& rootTransforms() const { return store_.roots(); }
+    std::string pathOf(const GameObject& object) const { return ObjectStore::pathOf(object); }
 
-    // --- frame -----------------------------------------------------------
+    // --- lifecycle ---------------------------------------------------------
     void step(const FrameInput& input);
+    bool inFrame() const { return lifecycle_.inFrame(); }
     // Removes every object that was not kept with dontDestroyOnLoad, now.
-    void clearScene();
+    void clearScene() { lifecycle_.clearScene(); }
+    // Building with lifecycle held back, as scene files do: while batch
+    // activation is on, new components and activity changes run no lifecycle
+    // steps; activateSubtree / activateRoots then run every awake of the
+    // subtrees first, then every onEnable, in hierarchy order.
+    void setBatchActivation(bool on) { lifecycle_.setBuilding(on); }
+    void activateSubtree(GameObject& root) { lifecycle_.activate({&root}); }
+    void activateRoots(const std::vector<GameObject*>& roots) { lifecycle_.activate(roots); }
 
     // --- services ----------------------------------------------------------
     Time& time() { return time_; }
-    const Time& time() const { return time_; }
-    RoutineScheduler& routines() { return routines_; }
+    const Time& time() const override { return time_; }
+    RoutineScheduler& routines() override { return routines_; }
     EventLog& events() { return events_; }
     // A diagnostic line for the debug log ("log" in the event log).
     void log(std::string line);
@@ -120,53 +153,31 @@ class World {
     SceneManager& scenes() { return *scenes_; }
     AppServices& app() { return *app_; }
     // Component types known to copies and scene files (set by the app and tests).
-    void setTypeRegistry(const TypeRegistry* types);
+    void setTypeRegistry(const TypeRegistry* types) { types_ = types; }
     const TypeRegistry* types() const { return types_; }
 
-    // --- engine internals ------------------------------------------------
-    void linkRoot(GameObject& o);
-    void unlinkRoot(GameObject& o);
-    void hierarchyChanged() { updateListDirty_ = true; }
-    // Brings the lifecycle state of the object's subtree in line with its
-    // activity (awake, then enable/disable hooks).
-    void refreshActivation(GameObject& root);
-    void refreshComponent(Component& c);
-    void attachComponent(GameObject& o, Component& c);
-    // Runs creation and enable steps for a freshly built subtree in two
-    // passes: every awake first, then every onEnable (hierarchy order).
-    void activateSubtree(GameObject& root);
-    // The same for several roots at once (a whole scene): every awake of all
-    // of them first, then every onEnable.
-    void activateRoots(const std::vector<GameObject*>& roots);
-    bool inFrame() const { return inFrame_; }
-    // While set, new components and activity changes run no lifecycle steps;
-    // the scene loader builds a whole scene this way and then activates it.
-    void setBatchActivation(bool on) { batchActivation_ = on; }
-
   private:
-    void destroyNow(GameObject& o);
-    void flushDestroyed();
-    void runStarts();
-    void runUpdates();
+    // What objects, transforms and components ask of their world.
+    void attach(GameObject& object, Component& c) override;
+    void enabledChanged(Component& c) override { lifecycle_.refresh(c); }
+    void activityChanged(GameObject& root) override { lifecycle_.activate({&root}); }
+    std::vector<Transform*>& roots() override { return store_.roots(); }
+    void hierarchyChanged() override;
+    TransformWatcher* transformWatcher() const override { return transformWatcher_; }
 
-    std::unordered_map<std::uint64_t, std::unique_ptr<GameObject>> objects_;
-    std::unordered_map<std::uint64_t, Component*> components_;
-    std::vector<Transform*> roots_;
-    std::vector<std::uint64_t> pendingDestroyObjects_;
-    std::vector<std::uint64_t> pendingDestroyComponents_;
-    std::vector<std::uint64_t> pendingStart_;
-    std::vector<Component*> updateList_;
-    bool updateListDirty_ = true;
-    bool inFrame_ = false;
-    std::uint64_t nextId_ = 1;
-    bool batchActivation_ = false;
-    bool flushing_ = false;
-    int hookDepth_ = 0;
-    class HookScope;
+    void checkOwnId(std::uint64_t id) const {
+        ENGINE_ASSERT(id == 0 || store_.isOwnId(id),
+                      "an id or handle of another world was used with this one");
+        (void)id;
+    }
+    void checkOwn(const GameObject& object, const char* what) const;
+    static std::uint32_t nextTag();
 
     Time time_;
     RoutineScheduler routines_;
     EventLog events_;
+    ObjectStore store_;
+    Lifecycle lifecycle_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<Physics2D> physics_;
@@ -177,8 +188,7 @@ class World {
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<AppServices> app_;
     const TypeRegistry* types_ = nullptr;
-    World* previous_ = nullptr;
-    friend class GameObject;
+    TransformWatcher* transformWatcher_ = nullptr;
 };
 
 }  // namespace engine

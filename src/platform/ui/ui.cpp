@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -142,6 +142,11 @@ void UiSystem::step(const FrameInput& frame) {
 
 std::vector<DrawItem> UiSystem::drawItems() const {
     std::vector<DrawItem> items;
+    appendDrawItems(items);
+    return items;
+}
+
+void UiSystem::appendDrawItems(std::vector<DrawItem>& items) const {
     for (const Placed& p : placedWidgets()) {
         DrawItem item;
         item.component = p.widget;
@@ -163,7 +168,6 @@ std::vector<DrawItem> UiSystem::drawItems() const {
         }
         items.push_back(item);
     }
-    return items;
 }
 
 namespace {

@@ -20,23 +20,22 @@
 
 #include "platform/base/math.h"
 #include "platform/input/frame_input.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/handle.h"
 #include "platform/ui/ui_widgets.h"
 
 namespace engine {
 
-class World;
-class TypeRegistry;
-
-class UiSystem {
+class UiSystem final : public PointerUiQueries, public UiDrawSource {
   public:
     explicit UiSystem(World& world) : world_(world) {}
     void step(const FrameInput& frame);
     // Whether an active, enabled widget that takes hits covers the point.
-    bool isOverElement(Vec2 screen) const;
+    bool isOverElement(Vec2 screen) const override;
     // Whether a button is held down (pressed and not yet released).
-    bool hasSelection() const { return selected() != nullptr; }
+    bool hasSelection() const override { return selected() != nullptr; }
     Button* selected() const;
 
     // The front-most active widget that takes hits at the point, or nullptr.
@@ -51,6 +50,7 @@ class UiSystem {
     ScreenRect screenRectOf(const Widget& widget) const;
     // Images and texts of every active canvas, back to front.
     std::vector<DrawItem> drawItems() const;
+    void appendDrawItems(std::vector<DrawItem>& out) const override;
 
   private:
     struct Placed {

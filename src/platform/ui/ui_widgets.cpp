@@ -64,10 +64,11 @@ void UnitInterval::set(float v) {
     v_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
 }
 
-std::string FieldTraits<UnitInterval>::read(UnitInterval& v, const Json& j, const FieldContext&) {
-    if (!j.is_number())
-        return "expected a number from 0 to 1, got " + describeJson(j);
-    v.set(j.get<float>());
+std::string FieldTraits<UnitInterval>::read(UnitInterval& v, const FieldValue& j,
+                                            const FieldContext&) {
+    if (!j.isNumber())
+        return "expected a number from 0 to 1, got " + j.describe();
+    v.set(j.asFloat());
     return {};
 }
 
@@ -137,64 +138,64 @@ void Button::click() {
 
 // --- button bindings in scene files -------------------------------------------
 
-std::string FieldTraits<ButtonBinding>::read(ButtonBinding& v, const Json& j,
+std::string FieldTraits<ButtonBinding>::read(ButtonBinding& v, const FieldValue& j,
                                              const FieldContext& ctx) {
-    if (!j.is_object())
-        return "expected {\"target\": ..., \"method\": ...}, got " + describeJson(j);
+    if (!j.isObject())
+        return "expected {\"target\": ..., \"method\": ...}, got " + j.describe();
     ButtonBinding out;
-    if (auto it = j.find("target"); it != j.end()) {
-        std::string err = FieldTraits<Ref<GameObject>>::read(out.target, *it, ctx);
+    if (j.has("target")) {
+        std::string err = FieldTraits<Ref<GameObject>>::read(out.target, j["target"], ctx);
         if (!err.empty())
             return "target: " + err;
     }
-    auto method = j.find("method");
-    if (method == j.end() || !method->is_string() || method->get<std::string>().empty())
+    const FieldValue method = j["method"];
+    if (!method.isText() || method.asText().empty())
         return "expected an operation name in \"method\"";
-    out.method = method->get<std::string>();
-    if (auto it = j.find("argument"); it != j.end()) {
-        const Json& a = *it;
-        if (a.is_null()) {
+    out.method = method.asText();
+    if (j.has("argument")) {
+        const FieldValue a = j["argument"];
+        if (a.isNull()) {
             out.argument = std::monostate{};
-        } else if (a.is_boolean()) {
-            out.argument = a.get<bool>();
-        } else if (a.is_number_integer()) {
-            out.argument = a.get<int>();
-        } else if (a.is_number()) {
-            out.argument = a.get<float>();
-        } else if (a.is_string()) {
-            out.argument = a.get<std::string>();
-        } else if (a.is_object() && a.contains("object")) {
+        } else if (a.isBool()) {
+            out.argument = a.asBool();
+        } else if (a.isInteger()) {
+            out.argument = static_cast<int>(a.asInteger());
+        } else if (a.isNumber()) {
+            out.argument = a.asFloat();
+        } else if (a.isText()) {
+            out.argument = a.asText();
+        } else if (a.isObject() && a.has("object")) {
             std::string err =
                 FieldTraits<Ref<GameObject>>::read(out.objectArgument, a["object"], ctx);
             if (!err.empty())
                 return "argument: " + err;
             if (out.objectArgument.id() == 0)
-                return "argument: no object named " + describeJson(a["object"]);
+                return "argument: no object named " + a["object"].describe();
         } else {
             return "argument: expected a number, true/false, a text or {\"object\": ...}, got " +
-                   describeJson(a);
+                   a.describe();
         }
     }
     v = std::move(out);
     return {};
 }
 
-Json FieldTraits<ButtonBinding>::write(const ButtonBinding& v) {
-    Json j = Json::object();
-    j["target"] = FieldTraits<Ref<GameObject>>::write(v.target);
-    j["method"] = v.method;
+void FieldTraits<ButtonBinding>::write(const ButtonBinding& v, FieldOut out) {
+    out.object();
+    FieldTraits<Ref<GameObject>>::write(v.target, out.member("target"));
+    out.member("method").text(v.method);
     if (v.objectArgument.id() != 0) {
-        j["argument"] = {{"object", FieldTraits<Ref<GameObject>>::write(v.objectArgument)}};
+        FieldOut arg = out.member("argument");
+        FieldTraits<Ref<GameObject>>::write(v.objectArgument, arg.member("object"));
     } else if (auto* i = std::get_if<int>(&v.argument)) {
-        j["argument"] = *i;
+        out.member("argument").integer(*i);
     } else if (auto* f = std::get_if<float>(&v.argument)) {
-        j["argument"] = *f;
+        out.member("argument").number(*f);
     } else if (auto* b = std::get_if<bool>(&v.argument)) {
-        j["argument"] = *b;
+        out.member("argument").boolean(*b);
     } else if (auto* s = std::get_if<std::string>(&v.argument)) {
-        j["argument"] = *s;
+        out.member("argument").text(*s);
     }
-    return j;
 }
 
 void FieldTraits<ButtonBinding>::remap(ButtonBinding& v, const IdRemap& m) {

@@ -19,11 +19,11 @@
 
 #include "platform/anim/tween.h"
 #include "platform/base/math.h"
-#include "platform/io/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/component.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/type_registry.h"
 
 namespace engine {
 
@@ -69,8 +69,8 @@ class UnitInterval {
 
 template <>
 struct FieldTraits<UnitInterval> {
-    static std::string read(UnitInterval& v, const Json& j, const FieldContext&);
-    static Json write(const UnitInterval& v) { return v.value(); }
+    static std::string read(UnitInterval& v, const FieldValue& j, const FieldContext&);
+    static void write(const UnitInterval& v, FieldOut out) { out.number(v.value()); }
     static void remap(UnitInterval&, const IdRemap&) {}
 };
 
@@ -121,8 +121,8 @@ template <>
 struct FieldTraits<ButtonBinding> {
     // {"target": "path", "method": "name", "argument": 3 | 1.5 | true | "text" | {"object":
     // "path"}}
-    static std::string read(ButtonBinding& v, const Json& j, const FieldContext& ctx);
-    static Json write(const ButtonBinding& v);
+    static std::string read(ButtonBinding& v, const FieldValue& j, const FieldContext& ctx);
+    static void write(const ButtonBinding& v, FieldOut out);
     static void remap(ButtonBinding& v, const IdRemap& m);
 };
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "characters/character_types.h"
 #include "core/core_types.h"
 #include "core/interactable.h"
 #include "core/main_script.h"
@@ -27,10 +26,10 @@
 #include "platform/app/app_services.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
-#include "platform/io/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace lantern::testing {
@@ -125,11 +124,9 @@ class SaverTest : public ::testing::Test {
 
     SaverTest() {
         resetCoreClassWideState();
-        resetCharacterClassWideState();
         resetPersistenceClassWideState();
         engine::registerEngineTypes(types);
         registerCoreTypes(types);
-        registerCharacterTypes(types);
         registerPersistenceTypes(types);
         world.setTypeRegistry(&types);
 

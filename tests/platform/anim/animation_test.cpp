@@ -9,7 +9,7 @@
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_system.h"
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {

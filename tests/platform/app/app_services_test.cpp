@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/backend/headless/fake_web_client.h"
+#include "platform/backend/headless/recording_url_opener.h"
 #include "platform/scene/world.h"
 
 namespace engine {

@@ -7,6 +7,8 @@
 
 #include "platform/app/web.h"
 
+#include "platform/backend/headless/fake_web_client.h"
+
 namespace engine {
 namespace {
 

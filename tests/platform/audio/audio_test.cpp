@@ -7,7 +7,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
-#include "platform/io/type_registry.h"
+#include "platform/backend/headless/recording_audio_backend.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {

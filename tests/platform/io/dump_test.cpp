@@ -1,4 +1,5 @@
 #include "platform/io/dump.h"
+#include "platform/io/internal/dump_json.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/type_registry.h"
+#include "platform/io/internal/json_fields.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics2d.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -338,11 +339,11 @@ TEST_F(PhysicsTest, RegistersBothColliderTypesWithTheirFields) {
     FieldContext ctx;
     ctx.world = &world;
     const TypeInfo& box = *types.find("BoxCollider2D");
-    EXPECT_EQ(box.findField("size")->read(b, Json::array({2, 3}), ctx), "");
-    EXPECT_EQ(box.findField("isTrigger")->read(b, true, ctx), "");
+    EXPECT_EQ(readField(*box.findField("size"), b, Json::array({2, 3}), ctx), "");
+    EXPECT_EQ(readField(*box.findField("isTrigger"), b, true, ctx), "");
     auto& p = o.addComponent(types.find("PolygonCollider2D")->create());
     const TypeInfo& poly = *types.find("PolygonCollider2D");
-    EXPECT_EQ(poly.findField("points")->read(p, Json::parse("[[0,0],[1,0],[0,1]]"), ctx), "");
+    EXPECT_EQ(readField(*poly.findField("points"), p, Json::parse("[[0,0],[1,0],[0,1]]"), ctx), "");
     EXPECT_EQ(static_cast<BoxCollider2D&>(b).size, (Vec2{2, 3}));
     EXPECT_TRUE(static_cast<BoxCollider2D&>(b).isTrigger);
     EXPECT_EQ(static_cast<PolygonCollider2D&>(p).points.size(), 3u);

@@ -8,12 +8,13 @@
 
 #include "platform/anim/animation.h"
 #include "platform/anim/tween_manager.h"
-#include "platform/io/type_registry.h"
+#include "platform/io/internal/json_fields.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/render.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -393,18 +394,18 @@ TEST_F(RenderTest, RegisteredTypesReadTheirConfiguredFields) {
     auto& r = world.createObject("strip").addComponent<SpriteRenderer>();
     const TypeInfo* info = types.of(r);
     FieldContext ctx;
-    EXPECT_EQ(info->findField("drawMode")->read(r, Json("Sliced"), ctx), "");
+    EXPECT_EQ(readField(*info->findField("drawMode"), r, Json("Sliced"), ctx), "");
     EXPECT_EQ(r.drawMode, SpriteDrawMode::Sliced);
-    EXPECT_NE(info->findField("drawMode")->read(r, Json("Tiled"), ctx), "");
+    EXPECT_NE(readField(*info->findField("drawMode"), r, Json("Tiled"), ctx), "");
 
     auto& line = world.createObject("line").addComponent<LineRenderer>();
     const FieldInfo* colour = types.of(line)->findField("materialColor");
-    EXPECT_EQ(colour->write(line), Json(nullptr));
-    EXPECT_EQ(colour->read(line, Json::array({0, 1, 0, 1}), ctx), "");
+    EXPECT_EQ(writeField(*colour, line), Json(nullptr));
+    EXPECT_EQ(readField(*colour, line, Json::array({0, 1, 0, 1}), ctx), "");
     EXPECT_EQ(line.materialColor(), (Color{0, 1, 0, 1}));
 
     auto& cam = world.createObject("cam").addComponent<Camera>();
-    EXPECT_EQ(types.of(cam)->findField("aspect")->read(cam, Json(1.5), ctx), "");
+    EXPECT_EQ(readField(*types.of(cam)->findField("aspect"), cam, Json(1.5), ctx), "");
     EXPECT_FLOAT_EQ(cam.aspect(), 1.5f);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {
@@ -110,7 +110,7 @@ TEST_F(LifecycleTest, DestroySelfDuringUpdateIsDeferredToFrameEnd) {
     EXPECT_THAT(
         trace, ElementsAre("a.start", "b.start", "a.update", "b.update", "a.disable", "a.destroy"));
     EXPECT_EQ(world.object(id), nullptr);
-    Ref<GameObject> gone = Ref<GameObject>::fromId(id);
+    Ref<GameObject> gone = Ref<GameObject>::fromId(world, id);
     EXPECT_FALSE(gone);
 }
 

@@ -7,8 +7,9 @@
 
 #include "platform/anim/tween_manager.h"
 #include "platform/input/input.h"
-#include "platform/io/type_registry.h"
+#include "platform/io/internal/json_fields.h"
 #include "platform/render/camera.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui.h"
 
@@ -151,9 +152,9 @@ TEST_F(UiTest, ClickRunsBoundOperationsThenListeners) {
         {{"target", "carShowroom"}, {"method", "home"}},
         {{"target", "carShowroom"}, {"method", "noSuchOperation"}},
     });
-    ASSERT_EQ(info->findField("onClick")->read(b, bindings, ctx), "");
+    ASSERT_EQ(readField(*info->findField("onClick"), b, bindings, ctx), "");
     ASSERT_THAT(b.onClick, SizeIs(4));
-    EXPECT_EQ(info->findField("onClick")->write(b), bindings);
+    EXPECT_EQ(writeField(*info->findField("onClick"), b), bindings);
     b.addListener([&] { showroom.calls.push_back("listener"); });
 
     touch(TouchPhase::Began, {600, 400});
@@ -170,7 +171,8 @@ TEST_F(UiTest, ClickRunsBoundOperationsThenListeners) {
     EXPECT_THAT(logs(), SizeIs(5));  // one per binding: the target is gone
     EXPECT_EQ(b.listenerCount(), 0);
 
-    EXPECT_NE(info->findField("onClick")->read(b, Json::array({{{"target", nullptr}}}), ctx), "");
+    EXPECT_NE(readField(*info->findField("onClick"), b, Json::array({{{"target", nullptr}}}), ctx),
+              "");
 }
 
 TEST_F(UiTest, IsOverElementCountsHitTargetsOnActiveCanvasesOnly) {
@@ -264,9 +266,9 @@ TEST_F(UiTest, FillAmountStaysWithinZeroAndOne) {
         EXPECT_FLOAT_EQ(img.fillAmount(), c.out) << c.in;
     }
     const FieldInfo* field = types.of(img)->findField("fillAmount");
-    EXPECT_EQ(field->read(img, Json(3), {}), "");
+    EXPECT_EQ(readField(*field, img, Json(3), {}), "");
     EXPECT_FLOAT_EQ(img.fillAmount(), 1);
-    EXPECT_NE(field->read(img, Json("full"), {}), "");
+    EXPECT_NE(readField(*field, img, Json("full"), {}), "");
 
     img.type = ImageType::Filled;
     img.size = {200, 10};

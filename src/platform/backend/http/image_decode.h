@@ -45,7 +45,8 @@ bool validPictureLimits(const WebRequest& request, std::string* error);
 // into `response.picture` (and then dropped, so the picture is not held twice),
 // or why not in `response.imageError`. Any other response is left alone. Safe
 // on any thread; HttpWebClient runs it on its picture thread, and tests hand
-// it to FakeWebClient::setPictureDecoder.
+// it to FakeWebClient::setPictureDecoder
+// (backend/headless/).
 void decodeResponsePicture(const WebRequest& request, WebResponse& response);
 
 // For the PNG and JPEG decoders.

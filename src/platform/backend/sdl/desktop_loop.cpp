@@ -11,6 +11,7 @@
 
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
+#include "platform/backend/headless/recording_audio_backend.h"
 #include "platform/backend/sdl/input_mapper.h"
 #include "platform/backend/sdl/screenshot.h"
 #include "platform/backend/sdl/sdl_audio.h"

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "platform/anim/particle_system.h"
-#include "platform/render/sorting_layers.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/world.h"
 

@@ -9,6 +9,7 @@
 
 #include "loopback_server.h"
 #include "platform/app/web.h"
+#include "platform/backend/headless/fake_web_client.h"
 #include "platform/backend/http/http_web_client.h"
 #include "platform/backend/http/image_decode.h"
 #include "test_pictures.h"

@@ -12,8 +12,8 @@
 #include "platform/backend/sdl/screenshot.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
-#include "platform/io/type_registry.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine::sdl {

@@ -1,4 +1,4 @@
-#include "platform/io/type_registry.h"
+#include "platform/scene/type_registry.h"
 
 #include "platform/scene/world.h"
 
@@ -48,34 +48,34 @@ int TypeRegistry::invoke(GameObject& object, std::string_view method, const Meth
     return called;
 }
 
-std::string describeJson(const Json& j) {
-    std::string s = j.dump();
-    if (s.size() > 40)
-        s = s.substr(0, 37) + "...";
-    return s;
-}
-
-std::string FieldTraits<std::string>::read(std::string& v, const Json& j, const FieldContext&) {
-    if (!j.is_string())
-        return "expected a text, got " + describeJson(j);
-    v = j.get<std::string>();
+std::string FieldTraits<std::string>::read(std::string& v, const FieldValue& j,
+                                           const FieldContext&) {
+    if (!j.isText())
+        return "expected a text, got " + j.describe();
+    v = j.asText();
     return {};
 }
 
 namespace {
-std::string readFloats(float* out, std::size_t n, const Json& j, const char* what) {
-    if (!j.is_array() || j.size() != n)
-        return std::string("expected ") + what + ", got " + describeJson(j);
+std::string readFloats(float* out, std::size_t n, const FieldValue& j, const char* what) {
+    if (!j.isList() || j.size() != n)
+        return std::string("expected ") + what + ", got " + j.describe();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number())
-            return std::string("expected ") + what + ", got " + describeJson(j);
-        out[i] = j[i].get<float>();
+        if (!j[i].isNumber())
+            return std::string("expected ") + what + ", got " + j.describe();
+        out[i] = j[i].asFloat();
     }
     return {};
 }
+
+void writeFloats(const float* v, std::size_t n, FieldOut out) {
+    out.list();
+    for (std::size_t i = 0; i < n; ++i)
+        out.append().number(v[i]);
+}
 }  // namespace
 
-std::string FieldTraits<Vec2>::read(Vec2& v, const Json& j, const FieldContext&) {
+std::string FieldTraits<Vec2>::read(Vec2& v, const FieldValue& j, const FieldContext&) {
     float f[2];
     auto err = readFloats(f, 2, j, "[x, y]");
     if (err.empty())
@@ -83,9 +83,14 @@ std::string FieldTraits<Vec2>::read(Vec2& v, const Json& j, const FieldContext&)
     return err;
 }
 
-std::string FieldTraits<Vec3>::read(Vec3& v, const Json& j, const FieldContext&) {
+void FieldTraits<Vec2>::write(const Vec2& v, FieldOut out) {
+    const float f[2] = {v.x, v.y};
+    writeFloats(f, 2, out);
+}
+
+std::string FieldTraits<Vec3>::read(Vec3& v, const FieldValue& j, const FieldContext&) {
     float f[3] = {0, 0, 0};
-    if (j.is_array() && j.size() == 2) {
+    if (j.isList() && j.size() == 2) {
         auto err = readFloats(f, 2, j, "[x, y] or [x, y, z]");
         if (err.empty())
             v = {f[0], f[1], 0};
@@ -97,11 +102,16 @@ std::string FieldTraits<Vec3>::read(Vec3& v, const Json& j, const FieldContext&)
     return err;
 }
 
-std::string FieldTraits<Color>::read(Color& v, const Json& j, const FieldContext&) {
+void FieldTraits<Vec3>::write(const Vec3& v, FieldOut out) {
+    const float f[3] = {v.x, v.y, v.z};
+    writeFloats(f, 3, out);
+}
+
+std::string FieldTraits<Color>::read(Color& v, const FieldValue& j, const FieldContext&) {
     float f[4] = {1, 1, 1, 1};
-    if (j.is_string()) {
+    if (j.isText()) {
         // "#rrggbb" or "#rrggbbaa"
-        std::string s = j.get<std::string>();
+        std::string s = j.asText();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
             s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
             for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i)
@@ -109,9 +119,9 @@ std::string FieldTraits<Color>::read(Color& v, const Json& j, const FieldContext
             v = {f[0], f[1], f[2], f[3]};
             return {};
         }
-        return "expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], got " + describeJson(j);
+        return "expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], got " + j.describe();
     }
-    if (j.is_array() && j.size() == 3) {
+    if (j.isList() && j.size() == 3) {
         auto err = readFloats(f, 3, j, "[r, g, b] or [r, g, b, a]");
         if (err.empty())
             v = {f[0], f[1], f[2], 1};
@@ -123,28 +133,31 @@ std::string FieldTraits<Color>::read(Color& v, const Json& j, const FieldContext
     return err;
 }
 
-std::string readObjectRef(std::uint64_t& id, const Json& j, const FieldContext& ctx,
-                          GameObject** found) {
+void FieldTraits<Color>::write(const Color& v, FieldOut out) {
+    const float f[4] = {v.r, v.g, v.b, v.a};
+    writeFloats(f, 4, out);
+}
+
+std::string readObjectRef(const FieldValue& j, const FieldContext& ctx, GameObject** found) {
     *found = nullptr;
-    id = 0;
-    if (j.is_null())
+    if (j.isNull())
         return {};
-    if (!j.is_string())
-        return "expected an object path or null, got " + describeJson(j);
-    std::string path = j.get<std::string>();
+    if (!j.isText())
+        return "expected an object path or null, got " + j.describe();
+    std::string path = j.asText();
     GameObject* o =
         ctx.findObject ? ctx.findObject(path) : (ctx.world ? ctx.world->findPath(path) : nullptr);
     if (!o)
         return "no object \"" + path + "\"";
-    id = o->id();
     *found = o;
     return {};
 }
 
-Json writeObjectRef(std::uint64_t objectId) {
-    World* w = World::current();
-    GameObject* o = w ? w->object(objectId) : nullptr;
-    return o ? Json(w->pathOf(*o)) : Json(nullptr);
+void writeObjectRef(const GameObject* object, FieldOut out) {
+    if (object)
+        out.text(ObjectStore::pathOf(*object));
+    else
+        out.null();
 }
 
 }  // namespace engine

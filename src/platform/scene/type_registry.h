@@ -11,14 +11,17 @@
 // A field's kind follows from its C++ type (FieldTraits below): bool, int,
 // float, string, Vec2, Vec3, Color, registered enums, std::vector of those,
 // Ref<T> to objects/transforms/components and shared_ptr<const A> to assets.
-// Scene files, copies (instantiate) and the headless dump all go through it.
+// Scene files, copies (instantiate) and the headless dump all go through it;
+// a field reads a FieldValue and writes into a FieldOut (json/field_value.h),
+// so registering types needs nothing of the JSON library. A type of one's own
+// becomes a field kind by specialising FieldTraits<T> with read, write and
+// remap, as ui_widgets.h does for button bindings.
 // Operations take no argument or one int, float, bool or string; buttons and
 // animation events call them by name.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -27,14 +30,13 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/io/asset.h"
+#include "platform/json/field_value.h"
+#include "platform/scene/asset.h"
 #include "platform/scene/component.h"
+#include "platform/scene/fwd.h"
 #include "platform/scene/handle.h"
 
 namespace engine {
-
-class World;
-using Json = nlohmann::ordered_json;
 
 // What reading a field may look things up in.
 struct FieldContext {
@@ -59,8 +61,8 @@ using MethodArg = std::variant<std::monostate, int, float, bool, std::string>;
 struct FieldInfo {
     std::string name;
     // Returns an empty string on success, else what was wrong with the value.
-    std::function<std::string(Component&, const Json&, const FieldContext&)> read;
-    std::function<Json(const Component&)> write;
+    std::function<std::string(Component&, const FieldValue&, const FieldContext&)> read;
+    std::function<void(const Component&, FieldOut)> write;
     std::function<void(Component& dst, const Component& src, const IdRemap&)> copy;
 };
 
@@ -110,11 +112,11 @@ class TypeBuilder {
         using V = std::remove_cvref_t<decltype(std::declval<T&>().*Member)>;
         FieldInfo f;
         f.name = std::move(name);
-        f.read = [](Component& c, const Json& j, const FieldContext& ctx) {
+        f.read = [](Component& c, const FieldValue& j, const FieldContext& ctx) {
             return FieldTraits<V>::read(static_cast<T&>(c).*Member, j, ctx);
         };
-        f.write = [](const Component& c) {
-            return FieldTraits<V>::write(static_cast<const T&>(c).*Member);
+        f.write = [](const Component& c, FieldOut out) {
+            FieldTraits<V>::write(static_cast<const T&>(c).*Member, out);
         };
         f.copy = [](Component& dst, const Component& src, const IdRemap& remap) {
             auto& d = static_cast<T&>(dst).*Member;
@@ -216,106 +218,116 @@ TypeBuilder<T> TypeRegistry::add(std::string name) {
 
 // --- field kinds ---------------------------------------------------------
 
-std::string describeJson(const Json& j);
-
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_same_v<T, bool>>> {
-    static std::string read(T& v, const Json& j, const FieldContext&) {
-        if (!j.is_boolean())
-            return "expected true or false, got " + describeJson(j);
-        v = j.get<bool>();
+    static std::string read(T& v, const FieldValue& j, const FieldContext&) {
+        if (!j.isBool())
+            return "expected true or false, got " + j.describe();
+        v = j.asBool();
         return {};
     }
-    static Json write(const T& v) { return v; }
+    static void write(const T& v, FieldOut out) { out.boolean(v); }
     static void remap(T&, const IdRemap&) {}
 };
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static std::string read(T& v, const Json& j, const FieldContext&) {
-        if (!j.is_number_integer())
-            return "expected a whole number, got " + describeJson(j);
-        v = j.get<T>();
+    static std::string read(T& v, const FieldValue& j, const FieldContext&) {
+        if (!j.isInteger())
+            return "expected a whole number, got " + j.describe();
+        v = static_cast<T>(j.asInteger());
         return {};
     }
-    static Json write(const T& v) { return v; }
+    static void write(const T& v, FieldOut out) {
+        if constexpr (std::is_signed_v<T>)
+            out.integer(v);
+        else
+            out.unsignedInteger(v);
+    }
     static void remap(T&, const IdRemap&) {}
 };
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static std::string read(T& v, const Json& j, const FieldContext&) {
-        if (!j.is_number())
-            return "expected a number, got " + describeJson(j);
-        v = j.get<T>();
+    static std::string read(T& v, const FieldValue& j, const FieldContext&) {
+        if (!j.isNumber())
+            return "expected a number, got " + j.describe();
+        if constexpr (std::is_same_v<T, float>)
+            v = j.asFloat();
+        else
+            v = static_cast<T>(j.asDouble());
         return {};
     }
-    static Json write(const T& v) { return v; }
+    static void write(const T& v, FieldOut out) { out.number(static_cast<double>(v)); }
     static void remap(T&, const IdRemap&) {}
 };
 
 template <>
 struct FieldTraits<std::string> {
-    static std::string read(std::string& v, const Json& j, const FieldContext&);
-    static Json write(const std::string& v) { return v; }
+    static std::string read(std::string& v, const FieldValue& j, const FieldContext&);
+    static void write(const std::string& v, FieldOut out) { out.text(v); }
     static void remap(std::string&, const IdRemap&) {}
 };
 
 template <>
 struct FieldTraits<Vec2> {
-    static std::string read(Vec2& v, const Json& j, const FieldContext&);
-    static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
+    static std::string read(Vec2& v, const FieldValue& j, const FieldContext&);
+    static void write(const Vec2& v, FieldOut out);
     static void remap(Vec2&, const IdRemap&) {}
 };
 
 template <>
 struct FieldTraits<Vec3> {
-    static std::string read(Vec3& v, const Json& j, const FieldContext&);
-    static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+    static std::string read(Vec3& v, const FieldValue& j, const FieldContext&);
+    static void write(const Vec3& v, FieldOut out);
     static void remap(Vec3&, const IdRemap&) {}
 };
 
 template <>
 struct FieldTraits<Color> {
-    static std::string read(Color& v, const Json& j, const FieldContext&);
-    static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+    static std::string read(Color& v, const FieldValue& j, const FieldContext&);
+    static void write(const Color& v, FieldOut out);
     static void remap(Color&, const IdRemap&) {}
 };
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static std::string read(E& v, const Json& j, const FieldContext&) {
+    static std::string read(E& v, const FieldValue& j, const FieldContext&) {
         const auto& names = EnumNames<E>::names;
-        if (j.is_string()) {
+        if (j.isText()) {
+            const std::string text = j.asText();
             for (std::size_t i = 0; i < std::size(names); ++i)
-                if (names[i] == j.get<std::string>()) {
+                if (names[i] == text) {
                     v = static_cast<E>(i);
                     return {};
                 }
-            return "unknown value " + describeJson(j);
+            return "unknown value " + j.describe();
         }
-        if (j.is_number_integer() && j.get<long long>() >= 0 &&
-            j.get<long long>() < static_cast<long long>(std::size(names))) {
-            v = static_cast<E>(j.get<int>());
+        if (j.isInteger() && j.asInteger() >= 0 &&
+            j.asInteger() < static_cast<long long>(std::size(names))) {
+            v = static_cast<E>(j.asInteger());
             return {};
         }
-        return "expected one of the names of the value, got " + describeJson(j);
+        return "expected one of the names of the value, got " + j.describe();
     }
-    static Json write(const E& v) {
+    static void write(const E& v, FieldOut out) {
         const auto& names = EnumNames<E>::names;
         auto i = static_cast<std::size_t>(v);
-        return i < std::size(names) ? Json(std::string(names[i])) : Json(static_cast<int>(i));
+        if (i < std::size(names))
+            out.text(names[i]);
+        else
+            out.integer(static_cast<int>(i));
     }
     static void remap(E&, const IdRemap&) {}
 };
 
 template <class T>
 struct FieldTraits<std::vector<T>> {
-    static std::string read(std::vector<T>& v, const Json& j, const FieldContext& ctx) {
-        if (!j.is_array())
-            return "expected a list, got " + describeJson(j);
+    static std::string read(std::vector<T>& v, const FieldValue& j, const FieldContext& ctx) {
+        if (!j.isList())
+            return "expected a list, got " + j.describe();
         std::vector<T> out(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        for (std::size_t i = 0; i < out.size(); ++i) {
             std::string err = FieldTraits<T>::read(out[i], j[i], ctx);
             if (!err.empty())
                 return "item " + std::to_string(i) + ": " + err;
@@ -323,11 +335,10 @@ struct FieldTraits<std::vector<T>> {
         v = std::move(out);
         return {};
     }
-    static Json write(const std::vector<T>& v) {
-        Json out = Json::array();
+    static void write(const std::vector<T>& v, FieldOut out) {
+        out.list();
         for (const auto& x : v)
-            out.push_back(FieldTraits<T>::write(x));
-        return out;
+            FieldTraits<T>::write(x, out.append());
     }
     static void remap(std::vector<T>& v, const IdRemap& m) {
         for (auto& x : v)
@@ -336,69 +347,68 @@ struct FieldTraits<std::vector<T>> {
 };
 
 // References are written as the target's object path (null for none).
-std::string readObjectRef(std::uint64_t& id, const Json& j, const FieldContext& ctx,
-                          GameObject** found);
-Json writeObjectRef(std::uint64_t objectId);
+std::string readObjectRef(const FieldValue& j, const FieldContext& ctx, GameObject** found);
+void writeObjectRef(const GameObject* object, FieldOut out);
 
 template <class T>
 struct FieldTraits<Ref<T>> {
-    static std::string read(Ref<T>& v, const Json& j, const FieldContext& ctx) {
-        std::uint64_t id = 0;
+    static std::string read(Ref<T>& v, const FieldValue& j, const FieldContext& ctx) {
         GameObject* o = nullptr;
-        std::string err = readObjectRef(id, j, ctx, &o);
+        std::string err = readObjectRef(j, ctx, &o);
         if (!err.empty())
             return err;
         if (!o) {
             v = Ref<T>();
             return {};
         }
-        if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
-            v = Ref<T>::fromId(o->id());
+        if constexpr (std::is_same_v<T, GameObject>) {
+            v = Ref<T>(o);
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            v = Ref<T>(&o->transform());
         } else {
             T* c = o->getComponent<T>();
             if (!c)
-                return "object \"" + j.get<std::string>() + "\" has no such component";
+                return "object \"" + j.asText() + "\" has no such component";
             v = Ref<T>(c);
         }
         return {};
     }
-    static Json write(const Ref<T>& v) {
-        T* t = v.get();
-        if (!t)
-            return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) {
-            return writeObjectRef(t->id());
-        } else if constexpr (std::is_same_v<T, Transform>) {
-            return writeObjectRef(t->gameObject().id());
-        } else {
-            return writeObjectRef(t->gameObject().id());
-        }
+    static void write(const Ref<T>& v, FieldOut out) {
+        const T* t = v.get();
+        if constexpr (std::is_same_v<T, GameObject>)
+            writeObjectRef(t, out);
+        else
+            writeObjectRef(t ? &t->gameObject() : nullptr, out);
     }
     static void remap(Ref<T>& v, const IdRemap& m) {
         auto it = m.find(v.id());
-        if (it != m.end())
-            v = Ref<T>::fromId(it->second);
+        if (it != m.end() && v.world())
+            v = Ref<T>::fromId(*v.world(), it->second);
     }
 };
 
 template <class A>
 struct FieldTraits<std::shared_ptr<const A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
-    static std::string read(std::shared_ptr<const A>& v, const Json& j, const FieldContext& ctx) {
-        if (j.is_null()) {
+    static std::string read(std::shared_ptr<const A>& v, const FieldValue& j,
+                            const FieldContext& ctx) {
+        if (j.isNull()) {
             v = nullptr;
             return {};
         }
-        if (!j.is_string())
+        if (!j.isText())
             return std::string("expected a ") + A::kKind + " name";
         if (!ctx.assets)
             return "no assets loaded";
-        v = ctx.assets->get<A>(j.get<std::string>());
+        v = ctx.assets->get<A>(j.asText());
         if (!v)
-            return std::string("no ") + A::kKind + " named \"" + j.get<std::string>() + "\"";
+            return std::string("no ") + A::kKind + " named \"" + j.asText() + "\"";
         return {};
     }
-    static Json write(const std::shared_ptr<const A>& v) {
-        return v ? Json(v->name) : Json(nullptr);
+    static void write(const std::shared_ptr<const A>& v, FieldOut out) {
+        if (v)
+            out.text(v->name);
+        else
+            out.null();
     }
     static void remap(std::shared_ptr<const A>&, const IdRemap&) {}
 };

@@ -1,4 +1,4 @@
-#include "platform/render/sorting_layers.h"
+#include "platform/render/renderer.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // the broken parts left alone; they never bring the game down.
 #include <gmock/gmock.h>
 
-#include "core/room_fixture.h"
+#include "characters/panned_room_fixture.h"
 #include "platform/io/scene_file.h"
 #include "platform/io/scene_manager.h"
 
@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class SceneErrorsTest : public RoomTest {
+class SceneErrorsTest : public PannedRoomTest {
   protected:
     engine::LoadErrors load(const std::string& text) {
         return engine::loadSceneText(world, text, "scenes/Broken.json", world.scenes().assets());
