@@ -13,6 +13,7 @@
 #include "desktop_services.h"
 #include "headless_host.h"
 #include "platform/backend/sdl/screenshot.h"
+#include "platform/base/text_file.h"
 #include "platform/io/script.h"
 #include "sdl_host.h"
 #include "session.h"
@@ -190,12 +191,10 @@ int main(int argc, char** argv) {
     else if (o.seconds)
         plan.frames = engine::ScriptPlayer::framesFor(*o.seconds, o.dt);
     if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in)
-            return fail(2, "cannot read script " + o.script);
-        std::ostringstream text;
-        text << in.rdbuf();
-        engine::ParsedScript parsed = engine::parseScript(text.str());
+        std::string text, why;
+        if (!engine::readTextFile(o.script, text, &why, engine::kMaxScriptBytes))
+            return fail(2, "cannot read script " + o.script + ": " + why);
+        engine::ParsedScript parsed = engine::parseScript(text);
         if (!parsed.ok())
             return fail(2, o.script + ": " + parsed.error);
         plan.script = std::move(parsed.commands);

@@ -100,7 +100,7 @@ void Settings::load() const {
         return;
     }
     Json doc;
-    LoadErrors errors = parseJsonText(text, file_.filename().string(), doc);
+    LoadErrors errors = parseJsonText(text, file_.filename().string(), doc, kMaxTextFileBytes);
     if (errors.empty() && !doc.is_object())
         errors.push_back("not a JSON object");
     if (errors.empty()) {

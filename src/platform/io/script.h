@@ -26,6 +26,7 @@
 // as a finger on glass does.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@
 #include "platform/scene/fwd.h"
 
 namespace engine {
+
+// The most a script file may hold: some 50,000 commands, far more than any
+// run needs (a larger file, or a device that never ends, is refused).
+inline constexpr std::size_t kMaxScriptBytes = 1u << 20;
 
 enum class ScriptOp {
     Wait,
