@@ -1,5 +1,8 @@
 #include "platform/json/field_value.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/json/internal/json_text.h"
 
 namespace engine {
@@ -111,10 +114,56 @@ FieldOut FieldOut::member(std::string_view key) {
     return FieldOut(&j(json_)[std::string(key)]);
 }
 
+namespace {
+constexpr std::size_t kShown = 40;
+
+// A text as the file would write it, from no more of it than can be shown
+// (a cut through a multi-byte letter is written as a replacement letter).
+void appendText(std::string& out, const std::string& text) {
+    const Json cut(text.size() > kShown ? text.substr(0, kShown) : text);
+    out += cut.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+}  // namespace
+
 std::string describeJson(const Json& v) {
-    std::string s = v.dump();
-    if (s.size() > 40)
-        s = s.substr(0, 37) + "...";
+    // Written out by hand, one list or object level at a time, and only as
+    // far as can be shown: the library's own writer recurses into every
+    // level and writes everything.
+    struct Open {
+        const Json* value;
+        Json::const_iterator next;
+    };
+    std::vector<Open> open;
+    std::string s;
+    auto put = [&](const Json& j) {
+        if (j.is_array() || j.is_object()) {
+            s += j.is_array() ? '[' : '{';
+            open.push_back({&j, j.cbegin()});
+        } else if (j.is_string()) {
+            appendText(s, j.get_ref<const std::string&>());
+        } else {
+            s += j.dump();
+        }
+    };
+    put(v);
+    while (!open.empty() && s.size() <= kShown) {
+        Open& top = open.back();
+        if (top.next == top.value->cend()) {
+            s += top.value->is_array() ? ']' : '}';
+            open.pop_back();
+            continue;
+        }
+        if (top.next != top.value->cbegin())
+            s += ',';
+        const Json::const_iterator item = top.next++;
+        if (top.value->is_object()) {
+            appendText(s, item.key());
+            s += ':';
+        }
+        put(*item);  // may grow `open`: `top` is not used after this
+    }
+    if (s.size() > kShown)
+        s = s.substr(0, kShown - 3) + "...";
     return s;
 }
 

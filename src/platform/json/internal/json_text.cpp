@@ -52,20 +52,28 @@ class JsonReader {
         std::string key;
     };
 
-    explicit JsonReader(Json& root) : root_(root) {}
+    JsonReader(Json& root, std::size_t maxTextBytes) : root_(root), maxText_(maxTextBytes) {}
 
     bool null() { return value(nullptr); }
     bool boolean(bool v) { return value(v); }
     bool number_integer(Json::number_integer_t v) { return value(v); }
     bool number_unsigned(Json::number_unsigned_t v) { return value(v); }
     bool number_float(Json::number_float_t v, const std::string&) { return value(v); }
-    bool string(std::string& v) { return value(std::move(v)); }
+    bool string(std::string& v) {
+        if (!textFits(v))
+            return false;
+        return value(std::move(v));
+    }
     bool binary(Json::binary_t& v) { return value(std::move(v)); }
     bool start_object(std::size_t) {
+        if (!depthFits())
+            return false;
         open_.push_back(place(Json::value_t::object));
         return true;
     }
     bool key(std::string& k) {
+        if (!textFits(k))
+            return false;
         auto& fields = open_.back()->get_ref<Json::object_t&>();
         // Growing one at a time from empty would copy every key again at each
         // step (the keys are const); most objects here have two to five.
@@ -83,6 +91,8 @@ class JsonReader {
         return true;
     }
     bool start_array(std::size_t) {
+        if (!depthFits())
+            return false;
         open_.push_back(place(Json::value_t::array));
         return true;
     }
@@ -103,8 +113,37 @@ class JsonReader {
     std::size_t errorByte() const { return errorByte_; }
     const std::string& errorReason() const { return errorReason_; }
     const std::vector<Repeat>& repeatedKeys() const { return repeats_; }
+    // A cap was passed: the ordinal (in reading order) of the text or of the
+    // opening bracket that passed it, so its place can be found in the text.
+    enum class Over { Nothing, Depth, Text };
+    Over over() const { return over_; }
+    std::size_t overOrdinal() const { return overOrdinal_; }
 
   private:
+    bool depthFits() {
+        ++opens_;
+        if (open_.size() < kMaxJsonDepth)
+            return true;
+        return stopAt(
+            Over::Depth, opens_ - 1,
+            "lists and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+    bool textFits(const std::string& text) {
+        ++texts_;
+        if (text.size() <= maxText_)
+            return true;
+        return stopAt(Over::Text, texts_ - 1,
+                      "a text of " + std::to_string(text.size()) + " bytes (at most " +
+                          std::to_string(maxText_) + ")");
+    }
+    bool stopAt(Over what, std::size_t ordinal, std::string why) {
+        failed_ = true;
+        over_ = what;
+        overOrdinal_ = ordinal;
+        errorReason_ = std::move(why);
+        return false;
+    }
+
     template <class V>
     bool value(V&& v) {
         place(std::forward<V>(v));
@@ -127,10 +166,15 @@ class JsonReader {
     }
 
     Json& root_;
+    std::size_t maxText_;
     std::vector<Json*> open_;  // the arrays and objects being filled, innermost last
     Json* slot_ = nullptr;     // the value of the key just read
     std::size_t keys_ = 0;
     std::vector<Repeat> repeats_;
+    std::size_t opens_ = 0;  // lists and objects begun so far
+    std::size_t texts_ = 0;  // texts and keys read so far
+    Over over_ = Over::Nothing;
+    std::size_t overOrdinal_ = 0;
     bool failed_ = false;
     std::size_t errorByte_ = 0;
     std::string errorReason_;
@@ -179,15 +223,42 @@ std::vector<std::size_t> keyOffsets(std::string_view text,
     return out;
 }
 
+// Where the text (key or value) or the opening bracket with the given
+// ordinal starts, counted in reading order outside comments.
+std::size_t tokenOffset(std::string_view text, bool brackets, std::size_t ordinal) {
+    std::size_t seen = 0;
+    std::size_t i = skipBlank(text, 0);
+    while (i < text.size()) {
+        const char ch = text[i];
+        if (ch == '"') {
+            if (!brackets && seen++ == ordinal)
+                return i;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\')
+                    ++i;
+        } else if ((ch == '[' || ch == '{') && brackets && seen++ == ordinal) {
+            return i;
+        }
+        i = skipBlank(text, i + 1);
+    }
+    return text.size();
+}
+
 }  // namespace
 
-LoadErrors parseJsonText(std::string_view text, const std::string& file, Json& out) {
+LoadErrors parseJsonText(std::string_view text, const std::string& file, Json& out,
+                         std::size_t maxTextBytes) {
     Json doc;
-    JsonReader reader(doc);
+    JsonReader reader(doc, maxTextBytes);
     Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::json::input_format_t::json, true,
                     true);
-    if (reader.failed())
-        return {file + ": " + linePosition(text, reader.errorByte()) + ": " + reader.errorReason()};
+    if (reader.failed()) {
+        const std::size_t at =
+            reader.over() == JsonReader::Over::Nothing
+                ? reader.errorByte()
+                : tokenOffset(text, reader.over() == JsonReader::Over::Depth, reader.overOrdinal());
+        return {file + ": " + linePosition(text, at) + ": " + reader.errorReason()};
+    }
     LoadErrors errors;
     const auto& repeats = reader.repeatedKeys();
     if (!repeats.empty()) {
