@@ -1,8 +1,10 @@
 // Engine core costs: one frame step against the number of objects, loading a
-// 2,000-object scene file, and the memory one plain prop takes.
+// 2,000-object scene file and a room of props that refer to each other, and
+// the memory one plain prop takes.
 //
 // Targets (Release): a frame of 1,000 objects within 50 µs and linear in the
-// count; the 2,000-object scene within 20 ms; a plain object (transform,
+// count; the 2,000-object scene within 20 ms; the room of 5,000 props with
+// references within 50 ms, linear in the count; a plain object (transform,
 // sprite renderer, box collider) within 2 KB. Figures go in
 // docs/performance.md.
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_file.h"
@@ -73,10 +76,19 @@ class Ticker : public Component {
     }
 };
 
+// A prop that names other props of its room, as a cup names the areas it
+// may land on.
+class Linker : public Component {
+  public:
+    Ref<GameObject> partner;
+    std::vector<Ref<Transform>> areas;
+};
+
 const TypeRegistry& types() {
     static const TypeRegistry registry = [] {
         TypeRegistry r;
         registerEngineTypes(r);
+        r.add<Linker>("Linker").field<&Linker::partner>("partner").field<&Linker::areas>("areas");
         return r;
     }();
     return registry;
@@ -183,6 +195,57 @@ void BM_SceneLoad(benchmark::State& state) {
     state.counters["file_kB"] = static_cast<double>(text.size()) / 1024.0;
 }
 BENCHMARK(BM_SceneLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// `count` props side by side at the top of the scene, each with a child and
+// five references to props elsewhere in the room (four of them through a
+// child), so every path passes a level of `count` siblings.
+std::string linkedRoomText(int count) {
+    std::string s = "{\"objects\": [\n";
+    auto prop = [&](int i) { return "\"Prop " + std::to_string(i % count) + "\""; };
+    auto child = [&](int i) { return "\"Prop " + std::to_string(i % count) + "/Spot\""; };
+    for (int i = 0; i < count; ++i) {
+        s += i ? ",\n" : "";
+        s += "{\"name\": " + prop(i) + ", \"transform\": {\"position\": [" +
+             std::to_string(i % 100) + ", " + std::to_string(i / 100) +
+             "]}, \"components\": [{\"type\": \"BoxCollider2D\"}, {\"type\": \"Linker\", "
+             "\"fields\": {\"partner\": " +
+             prop(i * 7 + 3) + ", \"areas\": [" + child(i + 1) + ", " + child(i * 13 + 5) + ", " +
+             child(i * 31 + 11) + ", " + child(count - 1 - i) +
+             "]}}], \"children\": [{\"name\": \"Spot\", \"transform\": {\"position\": [0, 0.5]}}]}";
+    }
+    s += "\n]}\n";
+    return s;
+}
+
+void BM_SceneLoadWithReferences(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = linkedRoomText(n);
+    AssetDatabase assets;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        world->setTypeRegistry(&types());
+        state.ResumeTiming();
+        LoadErrors errors = loadSceneText(*world, text, "bench.json", assets);
+        if (!errors.empty()) {
+            state.SkipWithError(errors.front().c_str());
+            break;
+        }
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(n);
+    state.counters["props"] = n;
+    state.counters["references"] = 5.0 * n;
+    state.counters["file_kB"] = static_cast<double>(text.size()) / 1024.0;
+}
+BENCHMARK(BM_SceneLoadWithReferences)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // Leaving that scene: what a scene change pays before the next one loads.
 void BM_SceneClear(benchmark::State& state) {

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/base/quoting.h"
 #include "platform/io/scene_manager.h"
 #include "platform/json/internal/field_json.h"
-#include "platform/scene/asset.h"
 #include "platform/render/rig.h"
+#include "platform/scene/asset.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/setup_check.h"
 #include "platform/scene/world.h"
@@ -180,6 +182,11 @@ class Parser {
             error(at(path), "\"components\" must be a list, got " + describeJson(list));
             return;
         }
+        if (list.size() > kMaxComponentsPerObject) {
+            error(at(path), "has " + std::to_string(list.size()) + " components (at most " +
+                                std::to_string(kMaxComponentsPerObject) + ")");
+            return;
+        }
         desc.components.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             Json& c = list[i];
@@ -301,46 +308,71 @@ class Builder {
         return o;
     }
 
+    // The first object of each name under one parent and how many share it,
+    // made the first time a path passes through that parent (nullptr: this
+    // scene's roots). A path then costs a lookup per step, so a scene's
+    // references resolve in time linear in their length, however many
+    // siblings they pass.
+    struct NameEntry {
+        GameObject* first = nullptr;
+        int count = 0;
+    };
+    using NameIndex = std::unordered_map<std::string_view, NameEntry>;
+
+    const NameIndex& namesUnder(const Transform* parent) {
+        auto [it, added] = names_.try_emplace(parent);
+        if (!added)
+            return it->second;
+        NameIndex& index = it->second;
+        auto note = [&](GameObject& o) {
+            NameEntry& e = index[o.name()];
+            if (!e.first)
+                e.first = &o;
+            ++e.count;
+        };
+        if (parent) {
+            index.reserve(parent->children().size());
+            for (Transform* t : parent->children())
+                note(t->gameObject());
+        } else {
+            index.reserve(roots_.size());
+            for (auto id : roots_)
+                if (GameObject* o = world_.object(id))
+                    note(*o);
+        }
+        return index;
+    }
+
     // Paths start at one of this scene's own roots; a step that more than one
-    // sibling matches is refused instead of silently taking the first.
+    // sibling matches is refused instead of silently taking the first. Field
+    // reads only look objects up, so the hierarchy (and every name) stays as
+    // it was built while the index is in use.
     GameObject* resolve(std::string_view path) {
         note_.clear();
         const std::string_view full = path;
-        std::vector<GameObject*> level;
-        for (auto id : roots_)
-            if (GameObject* o = world_.object(id))
-                level.push_back(o);
-        GameObject* at = nullptr;
-        std::string walked;
+        const Transform* under = nullptr;
+        std::size_t walked = 0;  // length of the part of `full` already passed
         while (true) {
-            auto slash = path.find('/');
-            std::string_view name = path.substr(0, slash);
-            GameObject* hit = nullptr;
-            int count = 0;
-            for (GameObject* o : level)
-                if (o->name() == name) {
-                    hit = hit ? hit : o;
-                    ++count;
-                }
-            if (count > 1) {
-                note_ =
-                    "path " + inQuotes(full) + " is ambiguous: " + std::to_string(count) +
-                    " objects named " + inQuotes(name) +
-                    (walked.empty() ? " at the top of the scene" : " under " + inQuotes(walked));
+            const auto slash = path.find('/');
+            const std::string_view name = path.substr(0, slash);
+            const NameIndex& index = namesUnder(under);
+            auto it = index.find(name);
+            if (it == index.end())
+                return nullptr;
+            if (it->second.count > 1) {
+                const std::string_view above = full.substr(0, walked ? walked - 1 : 0);
+                note_ = "path " + inQuotes(full) +
+                        " is ambiguous: " + std::to_string(it->second.count) + " objects named " +
+                        inQuotes(name) +
+                        (above.empty() ? " at the top of the scene" : " under " + inQuotes(above));
                 return nullptr;
             }
-            if (!hit)
-                return nullptr;
-            at = hit;
-            if (!walked.empty())
-                walked += '/';
-            walked.append(name);
+            GameObject* at = it->second.first;
             if (slash == std::string_view::npos)
                 return at;
+            walked += slash + 1;
             path = path.substr(slash + 1);
-            level.clear();
-            for (Transform* t : at->transform().children())
-                level.push_back(&t->gameObject());
+            under = &at->transform();
         }
     }
 
@@ -409,6 +441,7 @@ class Builder {
     std::vector<Made> made_;
     LoadErrors rigErrors_;
     std::string note_;
+    std::unordered_map<const Transform*, NameIndex> names_;
 };
 
 }  // namespace

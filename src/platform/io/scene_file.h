@@ -15,6 +15,7 @@
 // component and the field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,12 @@
 #include "platform/scene/type_registry.h"
 
 namespace engine {
+
+// Components on one object of a scene file (the shipped rooms use at most
+// four): each one is built, checked and drawn, so an object is bounded.
+// Objects nest at most as deep as the JSON reader lets lists and objects
+// nest (kMaxJsonDepth), some thirty levels of children.
+inline constexpr std::size_t kMaxComponentsPerObject = 64;
 
 struct ComponentDescription {
     const TypeInfo* type = nullptr;
