@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/anim/animation_clip.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/base/quoting.h"
-#include "platform/io/rig_reader.h"
 #include "platform/base/text_file.h"
+#include "platform/io/rig_reader.h"
 #include "platform/json/internal/field_json.h"
 #include "platform/json/internal/json_text.h"
 #include "platform/render/sprite.h"
@@ -125,9 +126,28 @@ std::string at(const std::string& list, std::size_t i) {
     return list + "[" + std::to_string(i) + "]";
 }
 
+std::string describePoint(Vec2 p) {
+    auto num = [](float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        return std::string(buf);
+    };
+    return "[" + num(p.x) + ", " + num(p.y) + "]";
+}
+
 // --- sprites -----------------------------------------------------------------
 
 constexpr const char* kShapeKinds[] = {"rect", "rounded", "ellipse", "polygon"};
+
+bool checkShapeRange(Reader& r, const std::string& field, Vec2 p) {
+    auto inside = [](float v) { return v >= kMinShapeCoordinate && v <= kMaxShapeCoordinate; };
+    if (inside(p.x) && inside(p.y))
+        return true;
+    r.error(field, "coordinates must be between " + std::to_string(int(kMinShapeCoordinate)) +
+                       " and " + std::to_string(int(kMaxShapeCoordinate)) +
+                       " (fractions of the sprite's box), got " + describePoint(p));
+    return false;
+}
 
 void readShape(Reader& r, const Json& j, const std::string& f, SpriteShape& s) {
     if (!r.isObject(j, f))
@@ -160,6 +180,14 @@ void readShape(Reader& r, const Json& j, const std::string& f, SpriteShape& s) {
         r.error(f + ".kind", "missing (rect, rounded, ellipse or polygon)");
     if (s.kind == SpriteShape::Kind::Polygon && kindGiven && s.points.size() < 3)
         r.error(f + ".points", "a polygon needs at least 3 points");
+    if (s.points.size() > kMaxPolygonPoints)
+        r.error(f + ".points", "has " + std::to_string(s.points.size()) + " points (at most " +
+                                   std::to_string(kMaxPolygonPoints) + ")");
+    checkShapeRange(r, f + ".min", s.min);
+    checkShapeRange(r, f + ".max", s.max);
+    for (std::size_t i = 0; i < s.points.size() && i < kMaxPolygonPoints; ++i)
+        if (!checkShapeRange(r, at(f + ".points", i), s.points[i]))
+            break;  // one line is enough to find the fault
 }
 
 std::shared_ptr<Asset> readSprite(Reader& r, const Json& j) {
@@ -179,6 +207,11 @@ std::shared_ptr<Asset> readSprite(Reader& r, const Json& j) {
         } else if (key == "shapes") {
             if (!v.is_array()) {
                 r.error(key, "expected a list of shapes, got " + describeJson(v));
+                continue;
+            }
+            if (v.size() > kMaxShapesPerSprite) {
+                r.error(key, "has " + std::to_string(v.size()) + " shapes (at most " +
+                                 std::to_string(kMaxShapesPerSprite) + ")");
                 continue;
             }
             s->shapes.resize(v.size());

@@ -7,6 +7,7 @@
 // name the file, the asset and the field ("shapes[2].fill").
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,6 +16,16 @@
 #include "platform/scene/asset.h"
 
 namespace engine {
+
+// What one sprite's look may hold (the busiest shipped look has 90 shapes
+// and 14 corners); each shape costs drawing time, so a look is bounded.
+inline constexpr std::size_t kMaxShapesPerSprite = 256;
+inline constexpr std::size_t kMaxPolygonPoints = 256;
+// Shape coordinates are fractions of the sprite's box: a shape may reach out
+// of it by two box sizes, which keeps every drawn point within the pixel
+// range the drawing library takes.
+inline constexpr float kMinShapeCoordinate = -2;
+inline constexpr float kMaxShapeCoordinate = 3;
 
 // Adds the assets of one file's text to `db`; a name already in `db` for the
 // same kind is an error (the first definition stays).
