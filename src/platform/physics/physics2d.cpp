@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/input/input.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/render.h"
+#include "platform/scene/internal/object_id.h"
 #include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
@@ -125,7 +127,8 @@ void Physics2D::add(Collider2D& c) {
     c.slot_ = colliders_.size();
     colliders_.push_back(&c);
     Transform& t = c.transform();
-    assert(t.colliders_ < UINT16_MAX && "more colliders on one object than counted");
+    static_assert(std::numeric_limits<decltype(t.colliders_)>::max() >= object_id::kSlotMask,
+                  "the count of colliders on one object must hold every id a world gives out");
     ++t.colliders_;
     t.notePending(Transform::kOrderPending);
     queueRebuild(c);

@@ -100,8 +100,10 @@ class Transform {
     Quat localRotation_;
     Vec3 localScale_{1, 1, 1};
     std::uint32_t pendingSlot_ = 0;  // index in the physics' list while pending_ is set
-    std::uint16_t colliders_ = 0;    // colliders on this object known to the physics
-    std::uint8_t pending_ = 0;       // k...Pending bits
+    // Colliders on this object known to the physics. As wide as a world's
+    // ids: there cannot be more colliders than components, so it never wraps.
+    std::uint32_t colliders_ = 0;
+    std::uint8_t pending_ = 0;  // k...Pending bits
     static inline std::uint64_t epoch_ = 0;
 };
 
