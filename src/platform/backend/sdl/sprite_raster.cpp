@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/backend/sdl/font_cache.h"
+#include "platform/backend/sdl/image_header.h"
+#include "platform/base/text_file.h"
 
 namespace engine::sdl {
 
@@ -45,7 +47,7 @@ Outline roundedRect(PixelBox b, float radius) {
     radius = std::clamp(radius, 0.0f, std::min(b.w(), b.h()) * 0.5f);
     if (radius < 0.5f)
         return {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
-    const int steps = std::clamp(static_cast<int>(radius / 2), 3, 32);
+    const int steps = static_cast<int>(std::clamp(radius / 2, 3.0f, 32.0f));
     Outline out;
     const P centres[4] = {{b.x1 - radius, b.y0 + radius},
                           {b.x1 - radius, b.y1 - radius},
@@ -66,7 +68,7 @@ Outline roundedRect(PixelBox b, float radius) {
 Outline ellipse(PixelBox b) {
     const float rx = b.w() / 2, ry = b.h() / 2;
     const float cx = b.x0 + rx, cy = b.y0 + ry;
-    const int n = std::clamp(static_cast<int>((rx + ry) * 1.5f), 16, 256);
+    const int n = static_cast<int>(std::clamp((rx + ry) * 1.5f, 16.0f, 256.0f));
     Outline out;
     for (int i = 0; i < n; ++i) {
         const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / n;
@@ -116,11 +118,19 @@ Outline inset(const Outline& o, float d) {
 struct Ints {
     std::vector<Sint16> x, y;
 };
+// The drawing library takes 16-bit pixel coordinates. Asset files keep shapes
+// well inside that range; a point pushed further out (a thick outline's inset
+// of a shape reaching past the box) is held at the edge of it rather than
+// wrapped round to the other side.
+Sint16 pixel(float v) {
+    return static_cast<Sint16>(std::lround(std::clamp(v, -32768.0f, 32767.0f)));
+}
+
 Ints toInts(const Outline& o) {
     Ints r;
     for (const P& p : o) {
-        r.x.push_back(static_cast<Sint16>(std::lround(p.x)));
-        r.y.push_back(static_cast<Sint16>(std::lround(p.y)));
+        r.x.push_back(pixel(p.x));
+        r.y.push_back(pixel(p.y));
     }
     return r;
 }
@@ -150,9 +160,8 @@ void fillRing(SDL_Renderer* r, const Outline& outer, const Outline& inner, const
 }
 
 void box(SDL_Renderer* r, float x0, float y0, float x1, float y1, const Color& c) {
-    const int ix0 = static_cast<int>(std::lround(x0)), iy0 = static_cast<int>(std::lround(y0));
-    const int ix1 = static_cast<int>(std::lround(x1)) - 1,
-              iy1 = static_cast<int>(std::lround(y1)) - 1;
+    const int ix0 = pixel(x0), iy0 = pixel(y0);
+    const int ix1 = pixel(x1) - 1, iy1 = pixel(y1) - 1;
     if (ix1 < ix0 || iy1 < iy0)
         return;
     boxRGBA(r, static_cast<Sint16>(ix0), static_cast<Sint16>(iy0), static_cast<Sint16>(ix1),
@@ -403,7 +412,30 @@ SDL_Surface* loadSpriteImage(const Sprite& sprite, const std::string& contentRoo
     }
     const std::string path =
         contentRoot.empty() ? sprite.imageFile : contentRoot + "/" + sprite.imageFile;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    // Read here rather than by the image library, which would wait on a FIFO
+    // and read a device without end; the header's size is checked before
+    // any pixel is decoded (a small file can claim a picture of gigabytes).
+    std::string bytes, why;
+    if (!readTextFile(path, bytes, &why, kMaxSpriteImageBytes)) {
+        error = "sprite image " + path + ": " + why;
+        return nullptr;
+    }
+    ImageHeader header;
+    if (!readImageHeader(bytes, header, why)) {
+        error = "sprite image " + path + ": " + why;
+        return nullptr;
+    }
+    if (header.width < 1 || header.height < 1 || header.width > kMaxTextureSide ||
+        header.height > kMaxTextureSide) {
+        error = "sprite image " + path + ": " + std::to_string(header.width) + " x " +
+                std::to_string(header.height) + " (each side must be 1.." +
+                std::to_string(kMaxTextureSide) + ")";
+        return nullptr;
+    }
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded =
+        in ? IMG_LoadTyped_RW(in, 1, header.kind == ImageHeader::Kind::Png ? "PNG" : "JPG")
+           : nullptr;
     if (!loaded) {
         error = "cannot load sprite image " + path + ": " + IMG_GetError();
         return nullptr;

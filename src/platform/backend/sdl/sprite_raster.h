@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <string>
 
 #include "platform/render/sprite.h"
@@ -39,8 +40,11 @@ SDL_Surface* resizedCopy(SDL_Surface* straight, const SDL_Rect& part, int width,
 SDL_Surface* turnedCopy(SDL_Surface* straight, const SDL_Rect& part, int width, int height,
                         double degrees, bool mirrored);
 
-// Loads `sprite.imageFile` under `contentRoot` as ARGB8888. On failure returns
-// nullptr and says why in `error`.
+// Loads `sprite.imageFile` under `contentRoot` as ARGB8888: a regular file of
+// at most kMaxSpriteImageBytes, a PNG or a JPEG whose header gives each side
+// as 1..kMaxTextureSide (checked before decoding). On failure returns nullptr
+// and says why in `error`.
+inline constexpr std::size_t kMaxSpriteImageBytes = 32u << 20;
 SDL_Surface* loadSpriteImage(const Sprite& sprite, const std::string& contentRoot,
                              std::string& error);
 
