@@ -1,5 +1,7 @@
 #include "game_types.h"
 
+#include "activities/bathroom/bathroom_types.h"
+#include "activities/kitchen/kitchen_types.h"
 #include "activities/rocket/rocket_types.h"
 #include "characters/character_types.h"
 #include "core/core_types.h"
@@ -16,5 +18,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     lantern::registerPersistenceTypes(registry);
     lantern::registerServiceTypes(registry);
     lantern::registerRocketTypes(registry);
+    lantern::registerBathroomTypes(registry);
+    lantern::registerKitchenTypes(registry);
     lantern::registerShellTypes(registry);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "activities/bathroom/bathroom_types.h"
+#include "activities/kitchen/kitchen_types.h"
 #include "characters/character_types.h"
 #include "core/core_types.h"
 #include "persistence/persistence_types.h"
@@ -24,6 +26,8 @@ inline void resetGameClassWideState() {
     resetPersistenceClassWideState();
     resetServiceClassWideState();
     resetShellClassWideState();
+    resetBathroomClassWideState();
+    resetKitchenClassWideState();
 }
 
 class GameTest : public ::testing::Test {
