@@ -42,8 +42,13 @@ void setActive(const engine::Ref<engine::GameObject>& object, bool active) {
 }
 
 engine::GameObject* mainCameraObject(engine::World& world) {
-    engine::Camera* camera = world.render().mainCamera();
-    return camera ? &camera->gameObject() : nullptr;
+    if (engine::Camera* camera = world.render().mainCamera())
+        return &camera->gameObject();
+    // A scene still being checked has no cameras running: the one it tags.
+    for (engine::GameObject* o : world.findAllWithTag("MainCamera"))
+        if (o->getComponent<engine::Camera>())
+            return o;
+    return nullptr;
 }
 
 void setPanning(engine::World& world, bool on) {
