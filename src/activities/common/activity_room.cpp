@@ -53,8 +53,14 @@ engine::GameObject* mainCameraObject(engine::World& world) {
 
 void setPanning(engine::World& world, bool on) {
     engine::GameObject* camera = mainCameraObject(world);
-    if (CameraController* panner = camera ? camera->getComponent<CameraController>() : nullptr)
-        panner->setEnabled(on);
+    CameraController* panner = camera ? camera->getComponent<CameraController>() : nullptr;
+    if (!panner)
+        return;
+    // The tap that opened a panel also armed a pan; switched off, the panner
+    // never sees that finger lift, and switched on again it would follow the
+    // next finger from where the old one went down.
+    panner->onTouchMove = false;
+    panner->setEnabled(on);
 }
 
 void closeCharacterShelf(engine::World& world) {

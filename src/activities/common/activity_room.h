@@ -42,7 +42,7 @@ void setActive(const engine::Ref<engine::GameObject>& object, bool active);
 
 // The main camera's object, or nullptr.
 engine::GameObject* mainCameraObject(engine::World& world);
-// Switches the main camera's panner on or off.
+// Switches the main camera's panner on or off, dropping a pan it had begun.
 void setPanning(engine::World& world, bool on);
 // Closes the character shelf on the main camera's first child.
 void closeCharacterShelf(engine::World& world);
