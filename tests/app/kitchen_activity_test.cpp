@@ -49,7 +49,9 @@ class KitchenActivityTest : public RoomPlayTest {
     void open() { play("wait 1\ntap \"Hot Dog Board\"\nwait 1.6"); }
     void bunAndSausageOn() {
         open();
-        play("drag \"Buns (1)\" -6.2 -0.35 0.4\nwait 0.2\ndrag \"Hotdog (1)\" -6.2 -0.62 0.4\nwait 0.2");
+        play(
+            "drag \"Buns (1)\" -6.2 -0.35 0.4\nwait 0.2\ndrag \"Hotdog (1)\" -6.2 -0.62 0.4\nwait "
+            "0.2");
         ASSERT_EQ(KitchenActivities::kitchenItemsDone, 2);
     }
 };

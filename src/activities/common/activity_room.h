@@ -101,12 +101,12 @@ class Named {
 
 // --- setup checks ------------------------------------------------------------------
 
-// Reports "needs an object named "<name>" with a <typeName> (<why>)" unless one exists.
+// Reports "needs an object named "<name>" carrying <typeName> (<why>)" unless one exists.
 template <class T>
 void requireNamed(engine::SetupCheck& check, const engine::World& world, std::string_view name,
                   std::string_view typeName, std::string_view why) {
     if (!findNamed<T>(world, name))
-        check.problem("needs an object named \"" + std::string(name) + "\" with a " +
+        check.problem("needs an object named \"" + std::string(name) + "\" carrying " +
                       std::string(typeName) + " (" + std::string(why) + ")");
 }
 
