@@ -64,18 +64,6 @@ class BathroomActivityTest : public RoomPlayTest {
         return component<engine::SpriteRenderer>(path).color.a;
     }
 
-    // One frame of the finger at a world point.
-    void finger(engine::TouchPhase phase, engine::Vec3 where) {
-        engine::FrameInput f;
-        f.deltaTime = kDt;
-        f.touches.push_back({0, phase, world.render().worldToScreen(where)});
-        world.step(f);
-    }
-    // The held finger moves there in `frames` equal steps.
-    void slide(engine::Vec3 from, engine::Vec3 to, int frames) {
-        for (int i = 1; i <= frames; ++i)
-            finger(engine::TouchPhase::Moved, from + (to - from) * (float(i) / float(frames)));
-    }
     // The girl off the shelf onto the floor, so the room has a character in it.
     void girlOntoTheFloor() {
         play(

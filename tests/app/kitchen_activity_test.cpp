@@ -30,16 +30,6 @@ class KitchenActivityTest : public RoomPlayTest {
     bool girlDraggable() { return component<CharacterManager>("Girl").isAllowToDrag; }
     engine::Vec3 cameraAt() { return at("Main Camera").transform().position(); }
 
-    void finger(engine::TouchPhase phase, engine::Vec3 where) {
-        engine::FrameInput f;
-        f.deltaTime = kDt;
-        f.touches.push_back({0, phase, world.render().worldToScreen(where)});
-        world.step(f);
-    }
-    void slide(engine::Vec3 from, engine::Vec3 to, int frames) {
-        for (int i = 1; i <= frames; ++i)
-            finger(engine::TouchPhase::Moved, from + (to - from) * (float(i) / float(frames)));
-    }
     void girlOntoTheFloor() {
         play(
             "wait 1\nclick \"Shelf Button\"\nwait 1\ndown -5.75 -6.2\nmove -5.75 -3 0.2\n"

@@ -15,6 +15,7 @@
 #include "activities/common/activity_room.h"
 #include "core/locker_object.h"
 #include "platform/anim/particle_system.h"
+#include "platform/anim/tween.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/component.h"
@@ -92,6 +93,9 @@ class KitchenActivities : public engine::Component {
     void squeezeAlong(const SaucePour& pour);
     void putBack(const SaucePour& pour);
     void pourEnded(const SaucePour& pour);
+    // Runs `next` of this pour when `tween` completes, while this component lives.
+    void thenStep(engine::TweenHandle tween, void (KitchenActivities::*next)(const SaucePour&),
+                  const SaucePour& pour);
     engine::AudioSource* squeezeSound();
 
     activity::Named<LockerObject> fridge_{"Fridge Open "};

@@ -29,28 +29,16 @@ void KitchenActivities::liftOverHotDog(const SaucePour& pour) {
     if (!bottle)
         return;
     setOrder(*bottle, kPouringOrder);
-    engine::Ref<KitchenActivities> self(this);
-    world()
-        .tweens()
-        .move(bottle->transform(), kPourStart, kLiftSeconds)
-        .setOnComplete([self, pour] {
-            if (KitchenActivities* me = self.get(); me && !me->destroyed())
-                me->turnOver(pour);
-        });
+    thenStep(world().tweens().move(bottle->transform(), kPourStart, kLiftSeconds),
+             &KitchenActivities::turnOver, pour);
 }
 
 void KitchenActivities::turnOver(const SaucePour& pour) {
     engine::GameObject* bottle = pour.bottle.get();
     if (!bottle)
         return;
-    engine::Ref<KitchenActivities> self(this);
-    world()
-        .tweens()
-        .rotate(bottle->transform(), {0, 0, 180}, kTurnSeconds)
-        .setOnComplete([self, pour] {
-            if (KitchenActivities* me = self.get(); me && !me->destroyed())
-                me->squeezeAlong(pour);
-        });
+    thenStep(world().tweens().rotate(bottle->transform(), {0, 0, 180}, kTurnSeconds),
+             &KitchenActivities::squeezeAlong, pour);
 }
 
 void KitchenActivities::squeezeAlong(const SaucePour& pour) {
@@ -60,11 +48,8 @@ void KitchenActivities::squeezeAlong(const SaucePour& pour) {
     if (engine::AudioSource* sound = squeezeSound())
         sound->play();
     setActive(pour.stream, true);
-    engine::Ref<KitchenActivities> self(this);
-    world().tweens().move(bottle->transform(), kPourEnd, kPourSeconds).setOnComplete([self, pour] {
-        if (KitchenActivities* me = self.get(); me && !me->destroyed())
-            me->putBack(pour);
-    });
+    thenStep(world().tweens().move(bottle->transform(), kPourEnd, kPourSeconds),
+             &KitchenActivities::putBack, pour);
 }
 
 void KitchenActivities::putBack(const SaucePour& pour) {
@@ -78,10 +63,17 @@ void KitchenActivities::putBack(const SaucePour& pour) {
     if (engine::AudioSource* sound = squeezeSound())
         sound->stop();
     setOrder(*bottle, pour.restOrder);
+    thenStep(tweens.move(bottle->transform(), pour.rest, kPutBackSeconds),
+             &KitchenActivities::pourEnded, pour);
+}
+
+void KitchenActivities::thenStep(engine::TweenHandle tween,
+                                 void (KitchenActivities::*next)(const SaucePour&),
+                                 const SaucePour& pour) {
     engine::Ref<KitchenActivities> self(this);
-    tweens.move(bottle->transform(), pour.rest, kPutBackSeconds).setOnComplete([self, pour] {
+    tween.setOnComplete([self, next, pour] {
         if (KitchenActivities* me = self.get(); me && !me->destroyed())
-            me->pourEnded(pour);
+            (me->*next)(pour);
     });
 }
 
