@@ -10,6 +10,7 @@
 #include "platform/anim/tween_manager.h"
 #include "platform/io/scene_manager.h"
 #include "platform/physics/collider2d.h"
+#include "platform/render/camera.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui_widgets.h"
 #include "room_play_fixture.h"
@@ -78,6 +79,15 @@ class BathroomActivityTest : public RoomPlayTest {
         play("tap \"Tap Repair/Broken Tap\"\nwait 5.1");
     }
 };
+
+TEST_F(BathroomActivityTest, TheRoomHidesTheBannerAndKeepsTheGamesViewShape) {
+    std::vector<std::string> ads;
+    for (const auto& e : world.events().ofKind("ad"))
+        ads.push_back(e.text);
+    EXPECT_THAT(ads, ::testing::Contains("engine.bannerIsLoaded -> false"));
+    EXPECT_FLOAT_EQ(component<engine::Camera>("Main Camera").aspect(), 1.5f);
+    EXPECT_EQ(activities::bathItemsDone, 0);
+}
 
 TEST_F(BathroomActivityTest, TheTapRepairPlaysToItsEndAndTheRoomShowsTheMendedTap) {
     ASSERT_TRUE(

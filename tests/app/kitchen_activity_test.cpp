@@ -46,6 +46,14 @@ class KitchenActivityTest : public RoomPlayTest {
     }
 };
 
+TEST_F(KitchenActivityTest, TheRoomHidesTheBanner) {
+    std::vector<std::string> ads;
+    for (const auto& e : world.events().ofKind("ad"))
+        ads.push_back(e.text);
+    EXPECT_THAT(ads, ::testing::Contains("engine.bannerIsLoaded -> false"));
+    EXPECT_EQ(KitchenActivities::kitchenItemsDone, 0);
+}
+
 TEST_F(KitchenActivityTest, TheHotDogPlaysToItsEndAndTheRoomIsGivenBack) {
     girlOntoTheFloor();
     playFile("kitchen_hot_dog.txt");
