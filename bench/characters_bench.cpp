@@ -21,12 +21,12 @@
 #include "platform/app/app_services.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
-#include "platform/scene/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/render.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui_widgets.h"
 
