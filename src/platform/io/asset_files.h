@@ -22,10 +22,11 @@ namespace engine {
 inline constexpr std::size_t kMaxShapesPerSprite = 256;
 inline constexpr std::size_t kMaxPolygonPoints = 256;
 // Shape coordinates are fractions of the sprite's box: a shape may reach out
-// of it by two box sizes, which keeps every drawn point within the pixel
-// range the drawing library takes.
-inline constexpr float kMinShapeCoordinate = -2;
-inline constexpr float kMaxShapeCoordinate = 3;
+// of it by four box sizes (a strap hanging below its buckle reaches 3.3),
+// which keeps every drawn point of the largest texture (4096 pixels a side)
+// within the 16-bit pixel range the drawing library takes.
+inline constexpr float kMinShapeCoordinate = -4;
+inline constexpr float kMaxShapeCoordinate = 5;
 
 // Adds the assets of one file's text to `db`; a name already in `db` for the
 // same kind is an error (the first definition stays).

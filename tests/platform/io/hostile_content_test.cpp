@@ -131,11 +131,11 @@ TEST(HostileAssetTest, AreRefusedNamingTheSpriteAndFieldWhileTheOthersLoad) {
          "sprite \"bad\": field \"shapes\": has 257 shapes (at most 256)"},
         {"a corner past the int range",
          sprite(R"({"shapes": [{"kind": "rect", "min": [2147483648, 0]}]})"),
-         "sprite \"bad\": field \"shapes[0].min\": coordinates must be between -2 and 3 "
+         "sprite \"bad\": field \"shapes[0].min\": coordinates must be between -4 and 5 "
          "(fractions of the sprite's box), got [2.14748e+09, 0]"},
         {"a point beyond a float", sprite(R"({"shapes": [{"kind": "polygon",
             "points": [[0, 0], [1, 0], [0.5, -1e300]]}]})"),
-         "field \"shapes[0].points[2]\": coordinates must be between -2 and 3"},
+         "field \"shapes[0].points[2]\": coordinates must be between -4 and 5"},
         {"a polygon of 300 corners",
          sprite(R"({"shapes": [{"kind": "polygon", "points": [)" + repeat("[0.5, 0.5],", 299) +
                 "[0, 1]]}]}"),
