@@ -276,4 +276,43 @@ void BM_KitchenFrameAndDrawListWhileDragging(benchmark::State& state) {
 }
 BENCHMARK(BM_KitchenFrameAndDrawListWhileDragging);
 
+// The frame in which a finger goes down, in the kitchen with `count` more
+// copies of its cup (each with its areas) spread over the room: the drag
+// controller, the camera and the UI each ask whether the finger is over a
+// widget. Target: ≤ 50 µs at 1,000 props. The finger lifts in an untimed
+// frame between.
+void BM_TouchBeganFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Room room;
+    engine::SceneManager& scenes = room.world.scenes();
+    scenes.setContentDirectory(LANTERN_CONTENT_DIR);
+    engine::GameObject* cup = nullptr;
+    if (scenes.loadNow("Kitchen").empty())
+        cup = room.world.find("Cup");
+    if (!cup) {
+        state.SkipWithError("cannot load the kitchen's cup");
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject& copy = room.world.instantiate(*cup);
+        copy.transform().setPosition(
+            {static_cast<float>(i % 40) * 0.5f - 10, static_cast<float>(i / 40) * 0.3f - 4, 0});
+    }
+    room.frame();
+    room.frame();
+    // Bare wall, away from every prop: what each press pays before anything
+    // is picked up.
+    const engine::Vec2 at{5, 5};
+    for (auto _ : state) {
+        room.frame({{0, engine::TouchPhase::Began, at}});
+        state.PauseTiming();
+        room.frame({{0, engine::TouchPhase::Ended, at}});
+        room.world.events().clear();
+        state.ResumeTiming();
+    }
+    state.counters["props"] = count;
+    state.counters["colliders"] = static_cast<double>(room.world.physics().colliderCount());
+}
+BENCHMARK(BM_TouchBeganFrame)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

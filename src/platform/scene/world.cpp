@@ -43,6 +43,7 @@ void World::hierarchyChanged() {
     ENGINE_ASSERT(!store_.walking(),
                   "an object was re-parented or reordered while forEachObject walked the "
                   "hierarchy; collect the objects first, then move them");
+    ++hierarchyGeneration_;
     lifecycle_.orderChanged();
 }
 

@@ -121,6 +121,11 @@ class World final : private ObjectOwner {
     // or at the end of the frame) but must not re-parent or reorder (checked).
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
     const std::vector<Transform*>& rootTransforms() const { return store_.roots(); }
+    // Changes each time an object is re-parented or moved among its siblings:
+    // caches of hierarchy order (the UI's widget index) keep while it holds.
+    // New objects join at the end of their parent's children and removed ones
+    // leave the rest in order, so neither counts.
+    std::uint64_t hierarchyGeneration() const { return hierarchyGeneration_; }
     std::string pathOf(const GameObject& object) const { return ObjectStore::pathOf(object); }
 
     // --- lifecycle ---------------------------------------------------------
@@ -189,6 +194,7 @@ class World final : private ObjectOwner {
     std::unique_ptr<AppServices> app_;
     const TypeRegistry* types_ = nullptr;
     TransformWatcher* transformWatcher_ = nullptr;
+    std::uint64_t hierarchyGeneration_ = 0;
 };
 
 }  // namespace engine

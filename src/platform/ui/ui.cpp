@@ -15,32 +15,112 @@ bool pressable(const Button* b) {
 }
 }  // namespace
 
+void UiSystem::add(Widget& w) {
+    w.uiSlot_ = widgets_.size();
+    widgets_.push_back(&w);
+    ++membership_;
+}
+
+void UiSystem::remove(Widget& w) {
+    if (w.uiSlot_ >= widgets_.size() || widgets_[w.uiSlot_] != &w)
+        return;
+    widgets_[w.uiSlot_] = widgets_.back();
+    widgets_[w.uiSlot_]->uiSlot_ = w.uiSlot_;
+    widgets_.pop_back();
+    ++membership_;
+}
+
+namespace {
+
+// Depth-first positions of a few objects without walking the scene: each
+// object's chain of sibling positions from its root, compared as words. A
+// parent's children (or the roots) are counted once, when first needed.
+class HierarchyRanks {
+  public:
+    explicit HierarchyRanks(const World& world) : world_(world) {}
+
+    const std::vector<int>& chainOf(const Transform& t) {
+        auto [it, added] = chains_.try_emplace(&t);
+        if (added) {
+            std::vector<int>& chain = it->second;
+            for (const Transform* at = &t; at; at = at->parent())
+                chain.push_back(positionOf(*at));
+            std::reverse(chain.begin(), chain.end());
+        }
+        return it->second;
+    }
+
+  private:
+    int positionOf(const Transform& t) {
+        auto it = positions_.find(&t);
+        if (it != positions_.end())
+            return it->second;
+        const Transform* parent = t.parent();
+        const auto& siblings = parent ? parent->children() : world_.rootTransforms();
+        for (std::size_t i = 0; i < siblings.size(); ++i)
+            positions_.emplace(siblings[i], static_cast<int>(i));
+        it = positions_.find(&t);
+        return it == positions_.end() ? -1 : it->second;
+    }
+
+    const World& world_;
+    std::unordered_map<const Transform*, int> positions_;
+    std::unordered_map<const Transform*, std::vector<int>> chains_;
+};
+
+}  // namespace
+
+const std::vector<UiSystem::Ranked>& UiSystem::ranked() const {
+    if (rankedMembership_ == membership_ && rankedHierarchy_ == world_.hierarchyGeneration())
+        return ranked_;
+    HierarchyRanks ranks(world_);
+    // Every object that matters, in hierarchy order, gives the ranks.
+    std::vector<const Transform*> objects;
+    ranked_.clear();
+    for (Widget* w : widgets_) {
+        Canvas* c = w->canvas();
+        ranked_.push_back({w, c, 0, 0});
+        objects.push_back(&w->transform());
+        if (c)
+            objects.push_back(&c->transform());
+    }
+    std::sort(objects.begin(), objects.end(), [&](const Transform* a, const Transform* b) {
+        return ranks.chainOf(*a) < ranks.chainOf(*b);
+    });
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    std::unordered_map<const Transform*, int> rankOf;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        rankOf.emplace(objects[i], static_cast<int>(i));
+    for (Ranked& r : ranked_) {
+        r.rank = rankOf[&r.widget->transform()];
+        r.canvasRank = r.canvas ? rankOf[&r.canvas->transform()] : -1;
+    }
+    // Widgets of one object keep the order they were added in.
+    std::stable_sort(ranked_.begin(), ranked_.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        return a.widget->id() < b.widget->id();
+    });
+    rankedMembership_ = membership_;
+    rankedHierarchy_ = world_.hierarchyGeneration();
+    return ranked_;
+}
+
 std::vector<UiSystem::Placed> UiSystem::placedWidgets() const {
     std::vector<Placed> out;
-    std::unordered_map<std::uint64_t, int> canvasIndex;
     const ScreenRect viewport = world_.render().viewport();
-    int index = 0;
-    world_.forEachObject([&](GameObject& o) {
-        const int here = index++;
-        if (o.destroyed() || !o.activeInHierarchy())
-            return;
-        for (const auto& owned : o.components()) {
-            if (auto* c = dynamic_cast<Canvas*>(owned.get()))
-                canvasIndex.emplace(c->id(), here);
-            auto* w = dynamic_cast<Widget*>(owned.get());
-            if (!w || !w->isActiveAndEnabled())
-                continue;
-            Canvas* c = w->canvas();
-            if (!c || !c->isActiveAndEnabled())
-                continue;
-            out.push_back({w, c, here, canvasMapping(viewport, c->referenceResolution)});
-        }
-    });
-    // A canvas is visited before the widgets under it, so every index is known.
-    std::stable_sort(out.begin(), out.end(), [&](const Placed& a, const Placed& b) {
+    const auto& all = ranked();
+    out.reserve(all.size());
+    for (const Ranked& r : all)
+        if (r.widget->isActiveAndEnabled() && r.canvas && r.canvas->isActiveAndEnabled())
+            out.push_back({r.widget, r.canvas, r.rank, r.canvasRank,
+                           canvasMapping(viewport, r.canvas->referenceResolution)});
+    // Canvases by sorting order, then hierarchy order; widgets in hierarchy
+    // order within their canvas.
+    std::stable_sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) {
         if (a.canvas->sortingOrder != b.canvas->sortingOrder)
             return a.canvas->sortingOrder < b.canvas->sortingOrder;
-        return canvasIndex[a.canvas->id()] < canvasIndex[b.canvas->id()];
+        return a.canvasIndex < b.canvasIndex;
     });
     return out;
 }

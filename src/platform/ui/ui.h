@@ -15,6 +15,7 @@
 // ignored.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -52,20 +53,41 @@ class UiSystem final : public PointerUiQueries, public UiDrawSource {
     std::vector<DrawItem> drawItems() const;
     void appendDrawItems(std::vector<DrawItem>& out) const override;
 
+    // Widgets and canvases join and leave (their engine hooks call these).
+    void add(Widget& widget);
+    void remove(Widget& widget);
+    void canvasesChanged() { ++membership_; }
+
   private:
     struct Placed {
         Widget* widget;
         Canvas* canvas;
         int hierarchyIndex;
+        int canvasIndex;
         CanvasMapping mapping;
         ScreenRect screenRect() const { return mapping.toScreen(widget->canvasRect()); }
     };
+    // Every listed widget with its canvas, in hierarchy order (ranks among
+    // the widgets and canvases only). Kept while no widget or canvas joins or
+    // leaves and nothing is re-parented or reordered.
+    struct Ranked {
+        Widget* widget;
+        Canvas* canvas;
+        int rank;
+        int canvasRank;
+    };
+    const std::vector<Ranked>& ranked() const;
     // Active, enabled widgets on active, enabled canvases, back to front.
     std::vector<Placed> placedWidgets() const;
     void handlePointer(const FrameInput& frame);
 
     World& world_;
     Ref<Button> selected_;
+    std::vector<Widget*> widgets_;
+    std::uint64_t membership_ = 0;  // counts joins and leaves
+    mutable std::vector<Ranked> ranked_;
+    mutable std::uint64_t rankedMembership_ = ~std::uint64_t{0};
+    mutable std::uint64_t rankedHierarchy_ = ~std::uint64_t{0};
 };
 
 // "Canvas", "Image", "Button", "Text".

@@ -6,6 +6,7 @@
 #include "platform/anim/tween_manager.h"
 #include "platform/scene/transform.h"
 #include "platform/scene/world.h"
+#include "platform/ui/ui.h"
 
 namespace engine {
 
@@ -31,7 +32,23 @@ CanvasMapping canvasMapping(const ScreenRect& viewport, Vec2 reference) {
     return m;
 }
 
+void Canvas::engineAttach() {
+    world().ui().canvasesChanged();
+}
+
+void Canvas::engineDetach() {
+    world().ui().canvasesChanged();
+}
+
 // --- widgets -----------------------------------------------------------------
+
+void Widget::engineAttach() {
+    world().ui().add(*this);
+}
+
+void Widget::engineDetach() {
+    world().ui().remove(*this);
+}
 
 Canvas* Widget::canvas() const {
     return gameObject().getComponentInParent<Canvas>();

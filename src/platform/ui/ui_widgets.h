@@ -11,6 +11,7 @@
 // is the point that sits on the position. Rotation is ignored.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ class Canvas : public Component {
     Vec2 referenceResolution{1200, 800};
     // Canvases draw by this order, then hierarchy order; a higher one is on top.
     int sortingOrder = 0;
+
+    // A canvas coming or going changes which canvas widgets belong to.
+    void engineAttach() override;
+    void engineDetach() override;
 };
 
 // Where a canvas lands on the screen: screen = origin + canvas × scale.
@@ -54,6 +59,15 @@ class Widget : public Component {
     Canvas* canvas() const;
     // The widget's rectangle in its canvas's units.
     virtual ScreenRect canvasRect() const;
+
+    // Widgets are listed with the world's UI system while they exist, so its
+    // hit tests never walk the scene.
+    void engineAttach() override;
+    void engineDetach() override;
+
+  private:
+    friend class UiSystem;
+    std::size_t uiSlot_ = 0;  // index in the UI system's list while attached
 };
 
 // A number kept within 0 to 1 however it is set, scene files included.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,49 @@ TEST_F(UiTest, FrontMostElementWinsThePress) {
     touch(TouchPhase::Began, {610, 400});
     touch(TouchPhase::Ended, {610, 400});
     EXPECT_THAT(clicks, ElementsAre("front", "front", "top"));
+}
+
+// The UI keeps its widgets in hierarchy order between queries; each change
+// that moves a widget in front or behind must show in the very next query.
+TEST_F(UiTest, TheFrontMostWidgetFollowsEveryChangeOfTheHierarchy) {
+    auto image = [&](const std::string& name, Transform& parent) -> GameObject& {
+        auto& o = world.createObject(name, &parent);
+        o.transform().setLocalPosition({600, 400, 0});
+        o.addComponent<Image>();
+        return o;
+    };
+    GameObject& a = image("a", canvas->transform());
+    GameObject& group = world.createObject("group", &canvas->transform());
+    GameObject& b = image("b", group.transform());
+    auto& other = world.createObject("Other Canvas").addComponent<Canvas>();
+    auto front = [&] {
+        Widget* w = ui().hitTest({600, 400});
+        return w ? w->gameObject().name() : std::string("none");
+    };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        const char* front;
+    } steps[] = {
+        {"later in the hierarchy is in front", [] {}, "b"},
+        {"moved first among its siblings", [&] { group.transform().setSiblingIndex(0); }, "a"},
+        {"moved under the later canvas",
+         [&] { a.transform().setParent(&other.transform(), false); }, "a"},
+        {"that canvas put behind by its order", [&] { other.sortingOrder = -1; }, "b"},
+        {"the group becomes a canvas of its own, above",
+         [&] { group.addComponent<Canvas>().sortingOrder = 2; }, "b"},
+        {"a widget added in front", [&] { image("c", canvas->transform()); }, "b"},
+        {"the group's canvas removed: c is later",
+         [&] { world.destroy(*group.getComponent<Canvas>()); }, "c"},
+        {"the front one destroyed", [&] { world.destroy(*world.findPath("Canvas/c")); }, "b"},
+        {"its object switched off: the canvas behind shows", [&] { b.setActive(false); }, "a"},
+        {"that canvas switched off", [&] { other.setEnabled(false); }, "none"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        EXPECT_EQ(front(), s.front);
+    }
 }
 
 TEST_F(UiTest, CanvasScalesToTheLetterboxedViewport) {
