@@ -196,22 +196,31 @@ void BM_SceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoad)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// `count` props side by side at the top of the scene, each with a child and
-// five references to props elsewhere in the room (four of them through a
-// child), so every path passes a level of `count` siblings.
+// `count` props side by side at the top of the scene, as copies of a cup
+// are, and ten places to put them (a counter with a top, a tray on it and a
+// spot on the tray). Each prop names another prop and five places, one to
+// four steps deep, so every path starts among `count` siblings.
+constexpr int kReferencesPerProp = 6;
+
 std::string linkedRoomText(int count) {
     std::string s = "{\"objects\": [\n";
+    for (int k = 0; k < 10; ++k)
+        s += "{\"name\": \"Counter " + std::to_string(k) +
+             "\", \"children\": [{\"name\": \"Top\", \"children\": [{\"name\": \"Tray\", "
+             "\"children\": [{\"name\": \"Spot\"}]}]}]},\n";
     auto prop = [&](int i) { return "\"Prop " + std::to_string(i % count) + "\""; };
-    auto child = [&](int i) { return "\"Prop " + std::to_string(i % count) + "/Spot\""; };
+    auto place = [&](int i, const char* below) {
+        return "\"Counter " + std::to_string(i % 10) + below + "\"";
+    };
     for (int i = 0; i < count; ++i) {
         s += i ? ",\n" : "";
         s += "{\"name\": " + prop(i) + ", \"transform\": {\"position\": [" +
              std::to_string(i % 100) + ", " + std::to_string(i / 100) +
              "]}, \"components\": [{\"type\": \"BoxCollider2D\"}, {\"type\": \"Linker\", "
              "\"fields\": {\"partner\": " +
-             prop(i * 7 + 3) + ", \"areas\": [" + child(i + 1) + ", " + child(i * 13 + 5) + ", " +
-             child(i * 31 + 11) + ", " + child(count - 1 - i) +
-             "]}}], \"children\": [{\"name\": \"Spot\", \"transform\": {\"position\": [0, 0.5]}}]}";
+             prop(i * 7 + 3) + ", \"areas\": [" + place(i, "") + ", " + place(i + 1, "/Top") +
+             ", " + place(i + 2, "/Top/Tray") + ", " + place(i + 3, "/Top/Tray/Spot") + ", " +
+             place(i * 7, "/Top") + "]}}]}";
     }
     s += "\n]}\n";
     return s;
@@ -237,7 +246,7 @@ void BM_SceneLoadWithReferences(benchmark::State& state) {
     }
     state.SetComplexityN(n);
     state.counters["props"] = n;
-    state.counters["references"] = 5.0 * n;
+    state.counters["references"] = kReferencesPerProp * n;
     state.counters["file_kB"] = static_cast<double>(text.size()) / 1024.0;
 }
 BENCHMARK(BM_SceneLoadWithReferences)
