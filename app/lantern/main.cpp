@@ -20,6 +20,9 @@
 
 namespace {
 
+// Events a window run keeps (some 2 MB at most of a long play).
+constexpr std::size_t kPlayedLogEvents = 5000;
+
 constexpr const char* kUsage =
     "usage: lantern [--headless] [--scene NAME|NUMBER] [--script FILE]\n"
     "               [--seconds S | --frames N] [--dt SECONDS] [--dump FILE.json]\n"
@@ -203,8 +206,12 @@ int main(int argc, char** argv) {
 
     Session session;
     const bool windowed = !o.headless && o.script.empty();
-    if (windowed)
+    if (windowed) {
         useDesktopServices(session.world());
+        // Played by hand, perhaps for hours: only recent events are kept
+        // (scripted and headless runs keep the whole log for the dump).
+        session.world().events().keepRecent(kPlayedLogEvents);
+    }
     SessionSetup setup;
     setup.content = contentFolder(o);
     if (o.dataDir)
