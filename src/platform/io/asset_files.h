@@ -17,7 +17,7 @@
 
 namespace engine {
 
-// What one sprite's look may hold (the busiest shipped look has 90 shapes
+// What one sprite's look may hold (the busiest shipped look has 140 shapes
 // and 14 corners); each shape costs drawing time, so a look is bounded.
 inline constexpr std::size_t kMaxShapesPerSprite = 256;
 inline constexpr std::size_t kMaxPolygonPoints = 256;
