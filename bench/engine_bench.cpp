@@ -173,9 +173,9 @@ std::string sceneText(int count) {
     return s;
 }
 
-void BM_SceneLoad(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const std::string text = sceneText(n);
+// Loads `text` into a new world each iteration; making and dropping the
+// world are not timed.
+void loadEachIteration(benchmark::State& state, const std::string& text) {
     AssetDatabase assets;
     for (auto _ : state) {
         state.PauseTiming();
@@ -191,6 +191,12 @@ void BM_SceneLoad(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_SceneLoad(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = sceneText(n);
+    loadEachIteration(state, text);
     state.counters["objects"] = n;
     state.counters["file_kB"] = static_cast<double>(text.size()) / 1024.0;
 }
@@ -229,21 +235,7 @@ std::string linkedRoomText(int count) {
 void BM_SceneLoadWithReferences(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string text = linkedRoomText(n);
-    AssetDatabase assets;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto world = std::make_unique<World>();
-        world->setTypeRegistry(&types());
-        state.ResumeTiming();
-        LoadErrors errors = loadSceneText(*world, text, "bench.json", assets);
-        if (!errors.empty()) {
-            state.SkipWithError(errors.front().c_str());
-            break;
-        }
-        state.PauseTiming();
-        world.reset();
-        state.ResumeTiming();
-    }
+    loadEachIteration(state, text);
     state.SetComplexityN(n);
     state.counters["props"] = n;
     state.counters["references"] = kReferencesPerProp * n;
