@@ -74,6 +74,13 @@ bad_scenes)
 bad_scripts)
     expect_failure 'bad_line.txt: line 3: expected "move X Y [SECONDS]"' --script "$here/scripts/bad_line.txt"
     expect_failure 'ghost.txt: line 2: no object named "Ghost"' --script "$here/scripts/ghost.txt"
+    # An endless device, a pipe nobody writes to and a file past the cap are
+    # refused at once, never read without end nor waited on.
+    expect_failure 'cannot read script /dev/zero: is not a regular file' --script /dev/zero
+    mkfifo "$work/pipe.txt"
+    expect_failure 'pipe.txt: is not a regular file' --script "$work/pipe.txt"
+    head -c 1048577 /dev/zero | tr '\0' '\n' >"$work/long.txt"
+    expect_failure 'long.txt: is larger than 1 MiB' --script "$work/long.txt"
     ;;
 town_flow)
     # The walk through the whole town (tests/app/town_flow_test.cpp checks it
