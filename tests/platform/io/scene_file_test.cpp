@@ -239,6 +239,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {"type": "Probe", "fields": {"others": ["Room", "Room/Point"]}}]}]})",
                  "field \"others\": path \"Room/Point\" is ambiguous: 2 objects named \"Point\" "
                  "under \"Room\""},
+        BadScene{R"({"objects": [{"name": "Room", "children": [{"name": "Shelf", "children": [
+                    {"name": "Spot"}, {"name": "Spot"}, {"name": "Spot"}]}], "components": [
+                    {"type": "Probe", "fields": {"target": "Room/Shelf/Spot"}}]}]})",
+                 "path \"Room/Shelf/Spot\" is ambiguous: 3 objects named \"Spot\" under "
+                 "\"Room/Shelf\""},
+        BadScene{R"({"objects": [{"name": "Twin"}, {"name": "Twin"}, {"name": "Room",
+                    "components": [{"type": "Probe", "fields": {"target": "Twin/Cup"}}]}]})",
+                 "path \"Twin/Cup\" is ambiguous: 2 objects named \"Twin\" at the top of the "
+                 "scene"},
+        BadScene{R"({"objects": [{"name": "Room", "children": [{"name": "Point"}], "components": [
+                    {"type": "Probe", "fields": {"target": "Room//Point"}}]}]})",
+                 "field \"target\": no object \"Room//Point\""},
+        BadScene{R"({"objects": [{"name": "Room", "components": [
+                    {"type": "Probe", "fields": {"target": "Room/"}}]}]})",
+                 "field \"target\": no object \"Room/\""},
         BadScene{R"({"objects": [{"name": "Room", "components": [
                     {"type": "Probe", "fields": {"partner": "Plain"}}]}, {"name": "Plain"}]})",
                  "field \"partner\": object \"Plain\" has no such component"},
