@@ -47,6 +47,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/fwd.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/layers.h"
 
 namespace engine {
 
@@ -420,6 +421,17 @@ struct FieldTraits<std::vector<T>> {
         for (auto& x : v)
             FieldTraits<T>::remap(x, m);
     }
+};
+
+// A layer set: one layer's name ("InteractableObject"), a list of layers
+// (names, or numbers 0..31, as an object's layer is written), or the mask as
+// one number (bit n = layer n; -1 is every layer). Written as the list of the
+// layers' names.
+template <>
+struct FieldTraits<LayerSet> {
+    static std::string read(LayerSet& v, const FieldValue& j, const FieldContext&);
+    static void write(const LayerSet& v, FieldOut out);
+    static void remap(LayerSet&, const IdRemap&) {}
 };
 
 // References are written as the target's object path (null for none).
