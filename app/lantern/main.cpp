@@ -12,6 +12,8 @@
 
 #include "desktop_services.h"
 #include "headless_host.h"
+#include "platform/app/app_services.h"
+#include "platform/backend/sdl/desktop_loop.h"
 #include "platform/backend/sdl/screenshot.h"
 #include "platform/io/script.h"
 #include "sdl_host.h"
@@ -151,7 +153,7 @@ std::filesystem::path contentFolder(const Options& o) {
 // A window unless --headless or a script (scripts are played headless);
 // the window host goes headless by itself when there is no display.
 std::unique_ptr<Host> chooseHost(const Options& o, HeadlessPlan plan, const SessionSetup& setup,
-                                 bool chatty) {
+                                 Session& session) {
     if (o.headless || !o.script.empty())  // keep in step with `windowed` in main
         return std::make_unique<HeadlessHost>(std::move(plan));
     engine::sdl::DesktopOptions d;
@@ -160,9 +162,13 @@ std::unique_ptr<Host> chooseHost(const Options& o, HeadlessPlan plan, const Sess
     d.frames = plan.frames;
     d.screenshot = o.screenshot;
     d.contentRoot = setup.content.string();
-    d.say = [chatty](const std::string& line) {
-        (chatty ? std::cout : std::cerr) << "lantern: " << line << '\n';
-    };
+    // In the player's own folder: a shared temporary folder would let one
+    // user's picture block another's.
+    d.windowlessScreenshot =
+        engine::sdl::defaultScreenshotFile(session.world().app().dataDirectory().string());
+    // Notices (no display, sound off) are not the run's result: standard
+    // output keeps the one summary line (or the dump).
+    d.say = [](const std::string& line) { std::cerr << "lantern: " << line << '\n'; };
     return std::make_unique<SdlHost>(std::move(d));
 }
 
@@ -182,6 +188,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool toStdout = o.dump == "-";
+    if (!o.screenshot.empty())
+        if (std::string why = engine::sdl::checkScreenshotFile(o.screenshot); !why.empty())
+            return fail(2, "--screenshot: " + why);
 
     HeadlessPlan plan;
     plan.deltaTime = o.dt;
@@ -218,7 +227,7 @@ int main(int argc, char** argv) {
     for (const auto& w : warnings)
         std::cerr << "lantern: warning: " << w << '\n';
 
-    std::unique_ptr<Host> host = chooseHost(o, std::move(plan), setup, !toStdout);
+    std::unique_ptr<Host> host = chooseHost(o, std::move(plan), setup, session);
     RunOutcome outcome = host->run(session);
     if (outcome.exitCode != 0)
         return fail(outcome.exitCode, outcome.message);

@@ -45,8 +45,30 @@ deterministic)
     grep -qF '"frame": 53,' "$work/a.json" || die "the script's length is not 53 frames"
     ;;
 not_headless)
-    SDL_VIDEODRIVER=offscreen "$lantern" --data-dir "$work/data" --frames 1 | grep -q "running headless" ||
-        die "a run without --headless does not say it runs headless"
+    # The notice goes to standard error; standard output is the one summary line.
+    SDL_VIDEODRIVER=offscreen "$lantern" --data-dir "$work/data" --frames 1 >"$work/out" 2>"$work/err"
+    grep -q "running headless" "$work/err" || die "a run without --headless does not say it runs headless"
+    [[ $(wc -l <"$work/out") -eq 1 ]] && grep -q "^lantern: ran 1.MainScene for 1 frame" "$work/out" ||
+        die "standard output is not the one summary line: $(cat "$work/out")"
+    # Without a length the run shows what it drew, in the player's own folder.
+    SDL_VIDEODRIVER=offscreen XDG_RUNTIME_DIR= SDL_AUDIODRIVER=dummy "$lantern" --data-dir "$work/data" --dt 0.5 \
+        >"$work/out" 2>"$work/err"
+    [[ -f $work/data/lantern-screenshot.png ]] || die "no screenshot in the data folder: $(cat "$work/out")"
+    grep -qF "screenshot in $work/data/lantern-screenshot.png" "$work/out" || die "not said where: $(cat "$work/out")"
+    mkdir -p "$work/runtime"
+    SDL_VIDEODRIVER=offscreen XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy "$lantern" --data-dir "$work/data" \
+        --dt 0.5 >/dev/null 2>&1
+    [[ -f $work/runtime/lantern-screenshot.png ]] || die "no screenshot in \$XDG_RUNTIME_DIR"
+    ;;
+screenshot)
+    run --frames 2 --screenshot "$work/shot.png" >/dev/null
+    [[ -s $work/shot.png ]] || die "no picture from --screenshot"
+    # A path that cannot be written is refused before the run, not after it.
+    expect_failure "--screenshot: no folder $work/none" --frames 2 --screenshot "$work/none/shot.png"
+    expect_failure "does not end in .png" --frames 2 --screenshot "$work/shot.txt"
+    mkdir -p "$work/folder.png"
+    expect_failure "is not a plain file" --frames 2 --screenshot "$work/folder.png"
+    [[ ! -e $work/none ]] || die "the failed run made a folder"
     ;;
 bad_arguments)
     expect_failure 'unknown argument "--fast"' --fast
