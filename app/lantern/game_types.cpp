@@ -1,9 +1,11 @@
 #include "game_types.h"
 
+#include "activities/bathroom/bathroom_types.h"
 #include "activities/dining/dining_types.h"
 #include "activities/drawing/drawing_types.h"
 #include "activities/dressup/dressup_types.h"
 #include "activities/gifts/gift_types.h"
+#include "activities/kitchen/kitchen_types.h"
 #include "activities/robots/robot_types.h"
 #include "activities/rocket/rocket_types.h"
 #include "characters/character_types.h"
@@ -26,5 +28,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     lantern::registerDressupTypes(registry);
     lantern::registerGiftTypes(registry);
     lantern::registerDrawingTypes(registry);
+    lantern::registerBathroomTypes(registry);
+    lantern::registerKitchenTypes(registry);
     lantern::registerShellTypes(registry);
 }

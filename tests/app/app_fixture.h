@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "activities/bathroom/bathroom_types.h"
 #include "activities/dining/dining_types.h"
 #include "activities/drawing/drawing_types.h"
 #include "activities/dressup/dressup_types.h"
 #include "activities/gifts/gift_types.h"
+#include "activities/kitchen/kitchen_types.h"
 #include "activities/robots/robot_types.h"
 #include "characters/character_types.h"
 #include "core/core_types.h"
@@ -34,6 +36,8 @@ inline void resetGameClassWideState() {
     resetDressupClassWideState();
     resetGiftClassWideState();
     resetDrawingClassWideState();
+    resetBathroomClassWideState();
+    resetKitchenClassWideState();
 }
 
 class GameTest : public ::testing::Test {

@@ -100,6 +100,24 @@ TEST_F(GardenPlayTest, WhatIsHungOnTheClothesLineUnfolds) {
     EXPECT_EQ(cloth.opened, 1);
 }
 
+TEST_F(GardenPlayTest, TheWashingUnfoldsOnTheLineAndStaysOnItsPegsAfterLeaving) {
+    auto looks = [&](const char* name) {
+        return at(name).getComponent<engine::SpriteRenderer>()->sprite->name;
+    };
+    EXPECT_EQ(looks("Shirt"), "playroom-clothes-0-folded");
+    playFile("rooms/garden_washing.txt");
+    EXPECT_EQ(parentOf("Shirt"), "Clothes Line/Peg 1");
+    EXPECT_EQ(parentOf("Pyjama Top"), "Clothes Line/Peg 2");
+    EXPECT_EQ(looks("Shirt"), "playroom-clothes-0");
+    EXPECT_EQ(looks("Pyjama Top"), "playroom-clothes-1");
+    EXPECT_EQ(looks("Raincoat"), "playroom-clothes-2-folded");
+
+    leaveAndComeBack("Garden");
+    EXPECT_EQ(parentOf("Shirt"), "Clothes Line/Peg 1");
+    EXPECT_EQ(parentOf("Pyjama Top"), "Clothes Line/Peg 2");
+    EXPECT_EQ(parentOf("Raincoat"), "none");
+}
+
 TEST_F(GardenPlayTest, AFullGardenComesBackAsLeft) {
     playFile("rooms/garden_full_room.txt");
     ASSERT_TRUE(lampOn());

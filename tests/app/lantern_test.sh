@@ -8,6 +8,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 run() { "$lantern" --headless --data-dir "$work/data" "$@"; }
 die() { echo "FAIL: $*" >&2; exit 1; }
+# active DUMP PATH true|false: the object's own active flag in a dump.
+active() { grep -F -A4 "\"path\": \"$2\"," "$1" | grep -qF "\"activeSelf\": $3,"; }
 
 # Runs lantern with the given arguments, expecting a failure with exactly one
 # line on stderr that contains $expect.
@@ -119,6 +121,20 @@ playroom)
     grep -qF '"path": "Dog/Skeleton/Body/LeftArm_1/LeftArm_3/LeftHand/LeftHold/Cup"' "$work/p.json" ||
         grep -qF '"path": "Dog/Skeleton/Body/RightArm_1/RightArm_3/RightHand/RightHold/Cup"' "$work/p.json" ||
         die "the dog does not hold the cup"
+    ;;
+bathroom_tap_repair)
+    # The tap repair played to its end through the binary: the mended tap shows.
+    run --scene Bathroom --script "$here/scripts/bathroom_tap_repair.txt" --dump "$work/b.json" >/dev/null
+    active "$work/b.json" "Sink/Mended Tap/Spout" true || die "the mended tap is not shown"
+    active "$work/b.json" "Sink/Broken Tap" false || die "the broken tap is still shown"
+    active "$work/b.json" "Tap Repair" false || die "the repair panel is still open"
+    ;;
+kitchen_hot_dog)
+    # The hot dog played to its end through the binary: the room is given back.
+    run --scene Kitchen --script "$here/scripts/kitchen_hot_dog.txt" --dump "$work/k.json" >/dev/null
+    active "$work/k.json" "KitchenRoom/Hot Dog Panel/Ketchup Line" true || die "no ketchup on the hot dog"
+    active "$work/k.json" "KitchenRoom/Hot Dog Panel" false || die "the hot dog panel is still open"
+    active "$work/k.json" "Shelf Canvas/Shelf Button" true || die "the shelf button is not back"
     ;;
 *)
     die "unknown case $case_name"

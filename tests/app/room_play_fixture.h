@@ -24,6 +24,7 @@
 #include "platform/io/scene_file.h"
 #include "platform/io/scene_manager.h"
 #include "platform/io/script.h"
+#include "platform/render/render.h"
 #include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
@@ -110,6 +111,19 @@ class RoomPlayTest : public ::testing::Test {
         engine::World scratch;
         scratch.setTypeRegistry(&types);
         return engine::loadSceneText(scratch, text, file, world.scenes().assets());
+    }
+
+    // One frame of the finger at a world point.
+    void finger(engine::TouchPhase phase, engine::Vec3 where) {
+        engine::FrameInput f;
+        f.deltaTime = kDt;
+        f.touches.push_back({0, phase, world.render().worldToScreen(where)});
+        world.step(f);
+    }
+    // The held finger moves there in `frames` equal steps.
+    void slide(engine::Vec3 from, engine::Vec3 to, int frames) {
+        for (int i = 1; i <= frames; ++i)
+            finger(engine::TouchPhase::Moved, from + (to - from) * (float(i) / float(frames)));
     }
 
     // The finger that a script left down comes up where it is.

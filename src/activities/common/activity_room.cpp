@@ -4,19 +4,14 @@
 #include "characters/camera_controller.h"
 #include "characters/character_bar_controller.h"
 #include "characters/character_manager.h"
+#include "platform/anim/tween_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/render.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace lantern::activity {
 namespace {
 
-engine::GameObject* mainCameraObject(engine::World& world) {
-    engine::Camera* camera = world.render().mainCamera();
-    return camera ? &camera->gameObject() : nullptr;
-}
-
-// The same in a scene being checked, before anything is enabled: the first
-// object tagged "MainCamera" with a Camera, else the first with a Camera.
 engine::GameObject* mainCameraInScene(engine::World& world) {
     engine::GameObject* tagged = nullptr;
     engine::GameObject* any = nullptr;
@@ -38,6 +33,12 @@ CharacterBarController* shelfOf(engine::GameObject* camera) {
 }
 
 }  // namespace
+
+engine::GameObject* mainCameraObject(engine::World& world) {
+    if (engine::Camera* camera = world.render().mainCamera())
+        return &camera->gameObject();
+    return mainCameraInScene(world);
+}
 
 void closeCharacterShelf(engine::World& world) {
     if (CharacterBarController* shelf = shelfOf(mainCameraObject(world)))
@@ -81,6 +82,28 @@ void requireCharacterShelf(engine::SetupCheck& check, engine::World& world) {
         check.problem(
             "the main camera's first child is no CharacterBarController (the shelf "
             "is closed when the activity opens)");
+}
+
+void requireRoom(engine::SetupCheck& check, engine::World& world) {
+    std::vector<engine::GameObject*> characters = world.findAllWithTag("Character");
+    if (characters.empty())
+        check.problem(
+            "the scene has no object tagged \"Character\" (the activity hands them back)");
+    for (engine::GameObject* o : characters)
+        if (!o->getComponent<CharacterManager>())
+            check.problem("\"" + world.pathOf(*o) +
+                          "\" is tagged \"Character\" but has no CharacterManager");
+    requireCameraPanner(check, world);
+    requireCharacterShelf(check, world);
+}
+
+void startFlashing(engine::SpriteRenderer& renderer) {
+    engine::tweenColor(renderer, kFlashGrey, kFlashSeconds).setLoops(-1);
+}
+
+void stopFlashing(engine::SpriteRenderer& renderer) {
+    renderer.world().tweens().pauseAll(renderer);
+    renderer.color = kOpaqueWhite;
 }
 
 }  // namespace lantern::activity

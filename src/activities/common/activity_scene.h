@@ -8,8 +8,11 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "platform/base/math.h"
+#include "platform/physics/fwd.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/handle.h"
 #include "platform/scene/setup_check.h"
@@ -28,16 +31,49 @@ T* findNamed(const engine::World& world, std::string_view name) {
     return found;
 }
 
-// For setup checks: reports "needs an object named "<name>" with a <typeName>
-// (<why>)" unless some object of the scene, active or not, is one.
+// The first object named exactly `name` carrying a T (a component type, or
+// the object's Transform), active or not, or nullptr: for the pieces an
+// activity switches on and off itself.
+template <class T>
+T* findNamedAnywhere(const engine::World& world, std::string_view name) {
+    T* hit = nullptr;
+    world.forEachObject([&](engine::GameObject& o) {
+        if (hit || o.destroyed() || o.name() != name)
+            return;
+        if constexpr (std::is_same_v<T, engine::Transform>)
+            hit = &o.transform();
+        else
+            hit = o.getComponent<T>();
+    });
+    return hit;
+}
+
+// A named scene object's component (active or not), looked up once and kept
+// while it lives.
+template <class T>
+class Named {
+  public:
+    explicit Named(std::string name) : name_(std::move(name)) {}
+    T* get(const engine::World& world) {
+        if (T* t = ref_.get())
+            return t;
+        ref_ = findNamedAnywhere<T>(world, name_);
+        return ref_.get();
+    }
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string name_;
+    engine::Ref<T> ref_;
+};
+
+// For setup checks: reports "needs an object named "<name>" carrying
+// <typeName> (<why>)" unless some object of the scene, active or not, is one.
 template <class T>
 void requireNamed(engine::SetupCheck& check, const engine::World& world, std::string_view name,
                   std::string_view typeName, std::string_view why) {
-    bool found = false;
-    world.forEachObject(
-        [&](engine::GameObject& o) { found = found || (o.name() == name && o.getComponent<T>()); });
-    if (!found)
-        check.problem("needs an object named \"" + std::string(name) + "\" with a " +
+    if (!findNamedAnywhere<T>(world, name))
+        check.problem("needs an object named \"" + std::string(name) + "\" carrying " +
                       std::string(typeName) + " (" + std::string(why) + ")");
 }
 
@@ -48,6 +84,21 @@ void requireNamedObject(engine::SetupCheck& check, const engine::World& world,
 // Plays the audio source of the active object named `name`; a scene without
 // one says so in the log and stays silent.
 void playNamedSound(engine::World& world, std::string_view name);
+
+// For setup checks of configured references: `field` is empty / has no 2D
+// collider / has no sprite renderer; every entry of a list has a collider.
+void requireObject(engine::SetupCheck& check, const engine::Ref<engine::GameObject>& object,
+                   std::string_view field);
+void requireCollider(engine::SetupCheck& check, const engine::Ref<engine::GameObject>& object,
+                     std::string_view field);
+void requireSprite(engine::SetupCheck& check, const engine::Ref<engine::GameObject>& object,
+                   std::string_view field);
+void requireColliders(engine::SetupCheck& check,
+                      const std::vector<engine::Ref<engine::GameObject>>& objects,
+                      std::string_view field);
+
+// The object's first 2D collider, or nullptr.
+engine::Collider2D* colliderOf(const engine::GameObject* object);
 
 // The pointer's screen position through the main camera, z = 0.
 engine::Vec3 pointerWorldPoint(engine::World& world);
