@@ -15,6 +15,7 @@
 #include "platform/app/app_services.h"
 #include "platform/backend/sdl/desktop_loop.h"
 #include "platform/backend/sdl/screenshot.h"
+#include "platform/io/scene_manager.h"
 #include "platform/io/script.h"
 #include "sdl_host.h"
 #include "session.h"
@@ -25,6 +26,28 @@ constexpr const char* kUsage =
     "usage: lantern [--headless] [--scene NAME|NUMBER] [--script FILE]\n"
     "               [--seconds S | --frames N] [--dt SECONDS] [--dump FILE.json]\n"
     "               [--data-dir DIR] [--content DIR] [--verbose] [--screenshot FILE.png]\n";
+
+constexpr const char* kOptions =
+    "\n"
+    "Plays Lantern Lane in a window, or headless for tests and tools (README.md).\n"
+    "\n"
+    "  --headless          no window; a --script run is always headless, and a window\n"
+    "                      run without a display goes headless by itself\n"
+    "  --scene NAME|NUMBER the first scene, by name or by number in build.json;\n"
+    "                      default 0, the main menu\n"
+    "  --script FILE       touches, taps, drags and keys to play (README.md, Scripts)\n"
+    "  --seconds S         run round(S / dt) frames (0 to 86400)\n"
+    "  --frames N          run exactly N frames (0: just load the scene); without\n"
+    "                      either, until the script ends, else one second\n"
+    "  --dt SECONDS        fixed frame delta, default 1/60 (above 0, at most 1)\n"
+    "  --dump FILE.json    write the world's state after the last frame (- : to\n"
+    "                      standard output, and nothing else goes there)\n"
+    "  --screenshot FILE.png  write the last frame as a PNG (checked before the run)\n"
+    "  --data-dir DIR      the persistent data folder (settings, room saves); default\n"
+    "                      $XDG_DATA_HOME/lantern-lane or ~/.local/share/lantern-lane\n"
+    "  --content DIR       the content folder; default ./content, else the source tree's\n"
+    "  --verbose           echo the debug log to standard error\n"
+    "  --help, -h          this text\n";
 
 struct Options {
     bool headless = false;
@@ -184,7 +207,20 @@ int main(int argc, char** argv) {
     if (std::string why = parseArguments(argc, argv, o); !why.empty())
         return fail(2, why);
     if (o.help) {
-        std::cout << kUsage;
+        std::cout << kUsage << kOptions;
+        Session lister;
+        const std::filesystem::path content = contentFolder(o);
+        const std::vector<std::string> scenes = lister.sceneNames(content);
+        if (scenes.empty()) {
+            std::cout << "\nNo scenes in " << content.string() << ".\n";
+        } else {
+            std::cout << "\nScenes in " << content.string() << " (number: name):\n";
+            for (std::size_t i = 0; i < scenes.size(); ++i) {
+                const int number = lister.world().scenes().buildIndexOf(scenes[i]);
+                std::cout << "  " << (number >= 0 ? std::to_string(number) : std::string("-"))
+                          << ": " << scenes[i] << '\n';
+            }
+        }
         return 0;
     }
     const bool toStdout = o.dump == "-";

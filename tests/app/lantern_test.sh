@@ -84,9 +84,24 @@ bad_arguments)
     expect_failure 'cannot read script' --script "$work/none.txt"
     expect_failure 'content folder' --content "$work/none"
     ;;
+help)
+    # --help describes every option and lists the scenes with their numbers.
+    run --help >"$work/out"
+    for option in --headless --scene --script --seconds --frames --dt --dump --screenshot --data-dir --content \
+        --verbose; do
+        grep -q -- "^  $option" "$work/out" || die "--help does not describe $option"
+    done
+    grep -qx "  0: 1.MainScene" "$work/out" && grep -qx "  9: RocketStation" "$work/out" &&
+        grep -qx "  15: Garden" "$work/out" || die "--help does not list the scenes: $(cat "$work/out")"
+    ;;
 bad_scenes)
     expect_failure 'no scene number 16' --scene 16
-    expect_failure 'scenes/Nowhere.json' --scene Nowhere
+    # A name that is no scene lists those there are, and the one meant when
+    # only its case was wrong.
+    expect_failure 'no scene "Nowhere"; scenes: "1.MainScene", "LoadingSplash", "2.SelectionScene"' --scene Nowhere
+    grep -qF '"Garden"' "$work/err" || die "not every scene listed: $(cat "$work/err")"
+    grep -q 'did you mean' "$work/err" && die "a suggestion for a name like no scene"
+    expect_failure 'no scene "kitchen" (did you mean "Kitchen"?); scenes: ' --scene kitchen
     mkdir -p "$work/content/scenes"
     echo '{"scenes": ["Broken"]}' >"$work/content/build.json"
     echo '{"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]}' \
