@@ -84,6 +84,31 @@ bad_arguments)
     expect_failure 'cannot read script' --script "$work/none.txt"
     expect_failure 'content folder' --content "$work/none"
     ;;
+readme)
+    # The README's examples run as written: its script on the scene it names,
+    # each ./play line (headless, a few frames unless it gives a length), and
+    # every option its table names is one --help describes.
+    readme=$here/../../README.md
+    awk '/^### Scripts/ { on = 1 } on && /^```$/ { if (inside) exit; inside = 1; next } inside' "$readme" \
+        >"$work/kitchen.txt"
+    grep -q '^tap ' "$work/kitchen.txt" || die "no example script in the README"
+    run --scene Kitchen --script "$work/kitchen.txt" --dump "$work/k.json" >/dev/null ||
+        die "the README's script does not play in the kitchen"
+    grep -A1 '"kind": "scene.load"' "$work/k.json" | grep -qF '"text": "LivingRoom"' ||
+        die "the README's script does not end in the house"
+    grep -o '^\./play --[^#]*' "$readme" >"$work/plays"
+    [[ $(wc -l <"$work/plays") -ge 10 ]] || die "the README's ./play lines not found"
+    while read -r -a words; do
+        args=("${words[@]:1}")
+        [[ " ${args[*]} " == *" --seconds "* ]] || args+=(--frames 3)
+        (cd "$work" && run "${args[@]}" >/dev/null) || die "README: ${words[*]}"
+    done <"$work/plays"
+    [[ -s $work/playground.png ]] || die "README: the screenshot example wrote no picture"
+    "$lantern" --help >"$work/help"
+    for option in $(sed -n '/^| option | meaning |/,/^$/p' "$readme" | grep -o '^| `--[a-z-]*' | tr -d '|` '); do
+        grep -q -- "^  $option" "$work/help" || die "the README's $option is not in --help"
+    done
+    ;;
 help)
     # --help describes every option and lists the scenes with their numbers.
     run --help >"$work/out"
