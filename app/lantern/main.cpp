@@ -13,6 +13,7 @@
 #include "desktop_services.h"
 #include "headless_host.h"
 #include "platform/app/app_services.h"
+#include "platform/backend/http/fixture_web_client.h"
 #include "platform/backend/sdl/desktop_loop.h"
 #include "platform/backend/sdl/screenshot.h"
 #include "platform/io/scene_manager.h"
@@ -25,7 +26,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: lantern [--headless] [--scene NAME|NUMBER] [--script FILE]\n"
     "               [--seconds S | --frames N] [--dt SECONDS] [--dump FILE.json]\n"
-    "               [--data-dir DIR] [--content DIR] [--verbose] [--screenshot FILE.png]\n";
+    "               [--data-dir DIR] [--content DIR] [--verbose] [--screenshot FILE.png]\n"
+    "               [--online] [--web-fixtures DIR]\n";
 
 constexpr const char* kOptions =
     "\n"
@@ -47,12 +49,19 @@ constexpr const char* kOptions =
     "                      $XDG_DATA_HOME/lantern-lane or ~/.local/share/lantern-lane\n"
     "  --content DIR       the content folder; default ./content, else the source tree's\n"
     "  --verbose           echo the debug log to standard error\n"
+    "  --online            a headless run where the device reports the network as\n"
+    "                      reachable (window runs always are); without --web-fixtures\n"
+    "                      every request fails as without a network\n"
+    "  --web-fixtures DIR  web answers from files: a URL's path names a file under DIR\n"
+    "                      whose bytes are the answer; no such file fails that request\n"
     "  --help, -h          this text\n";
 
 struct Options {
     bool headless = false;
     bool help = false;
     bool verbose = false;
+    bool online = false;
+    std::string webFixtures;
     std::string scene;
     std::string script;
     std::optional<double> seconds;
@@ -103,9 +112,11 @@ std::string parseArguments(int argc, char** argv, Options& o) {
         };
         const std::string missing = arg + " needs a value";
 
-        if (arg == "--headless" || arg == "--verbose" || arg == "--help" || arg == "-h") {
+        if (arg == "--headless" || arg == "--verbose" || arg == "--online" || arg == "--help" ||
+            arg == "-h") {
             bool& target = arg == "--headless"  ? o.headless
                            : arg == "--verbose" ? o.verbose
+                           : arg == "--online"  ? o.online
                                                 : o.help;
             if (!flag(target))
                 return arg + " takes no value";
@@ -133,6 +144,10 @@ std::string parseArguments(int argc, char** argv, Options& o) {
             if (!take() || value.empty())
                 return missing;
             o.content = value;
+        } else if (arg == "--web-fixtures") {
+            if (!take() || value.empty())
+                return missing;
+            o.webFixtures = value;
         } else if (arg == "--seconds") {
             double s = 0;
             if (!take())
@@ -251,6 +266,15 @@ int main(int argc, char** argv) {
     const bool windowed = !o.headless && o.script.empty();
     if (windowed)
         useDesktopServices(session.world());
+    if (!o.webFixtures.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(o.webFixtures, ec))
+            return fail(2, "--web-fixtures: no folder " + o.webFixtures);
+        session.world().app().setWebClient(
+            std::make_unique<engine::FixtureWebClient>(o.webFixtures));
+    }
+    if (o.online)
+        session.world().app().setInternetReachable(true);
     SessionSetup setup;
     setup.content = contentFolder(o);
     if (o.dataDir)

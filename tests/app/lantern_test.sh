@@ -109,11 +109,65 @@ readme)
         grep -q -- "^  $option" "$work/help" || die "the README's $option is not in --help"
     done
     ;;
+online)
+    # --online and --web-fixtures: the house ad from the menu to the rocket
+    # station's dialog, its failures, and the robot factory's rating popup.
+    fx=$work/fx/zobra-ads/api
+    mkdir -p "$fx" "$work/empty"
+    run --scene RocketStation --frames 1 --screenshot "$work/ad.png" >/dev/null
+    cp "$work/ad.png" "$fx/getAdImg"
+    printf 'https://store.example/store/apps/details?id=com.example.other' >"$fx/getAdPs"
+    printf 'true' >"$fx/getAdStatus"
+    printf 'wait 1.5\ntap Play\nwait 10\ntap "Town/Rocket Station"\nwait 2\nclick "Canvas/Dialog Anchor/Dialog/Install"\nwait 0.5\n' \
+        >"$work/rocket.txt"
+    events() { grep -A1 "\"kind\": \"$2\"" "$1" | grep '"text"' | sed 's/.*"text": "\(.*\)"/\1/'; }
+    rocket() {
+        rm -rf "$work/data"
+        run --script "$work/rocket.txt" "$@" >/dev/null
+    }
+    rocket --online --web-fixtures "$work/fx" --dump "$work/a.json"
+    events "$work/a.json" analytics | grep -qx 'design Image is Loaded:Image is Loaded:1' || die "no picture loaded"
+    events "$work/a.json" analytics | grep -qx 'design The People Who see Ad:Dialog Appearance:1' ||
+        die "the house ad dialog did not show"
+    events "$work/a.json" url.open | grep -qx 'https://store.example/store/apps/details?id=com.example.other' ||
+        die "install did not open the promoted link"
+    grep -qF '"texture": "1200x800"' "$work/a.json" || die "the picture is not the fixture's"
+    rocket --online --web-fixtures "$work/fx" --dump "$work/b.json"
+    cmp "$work/a.json" "$work/b.json" || die "two online runs differ"
+    # Without fixtures every request fails like a network error; the video is offered instead.
+    rocket --online --web-fixtures "$work/empty" --dump "$work/c.json"
+    for what in picture link status; do
+        events "$work/c.json" log | grep -q "^house ad: $what request failed: no fixture for /zobra-ads/api/" ||
+            die "no failed $what request"
+    done
+    events "$work/c.json" analytics | grep -q 'Dialog Appearance' && die "a dialog without a house ad"
+    events "$work/c.json" ad | grep -qx 'engine.show video' || die "no video instead of the house ad"
+    # A picture that is no picture is refused; the dialog is not shown.
+    printf 'not a picture' >"$fx/getAdImg"
+    rocket --online --web-fixtures "$work/fx" --dump "$work/d.json"
+    events "$work/d.json" log | grep -q '^house ad: picture refused' || die "a bad picture was not refused"
+    events "$work/d.json" analytics | grep -q 'Dialog Appearance' && die "a dialog without a picture"
+    # Offline (the default) nothing is asked, fixtures or not.
+    rocket --web-fixtures "$work/fx" --dump "$work/e.json"
+    grep -q 'house ad\|Image is Loaded' "$work/e.json" && die "an offline run asked the network"
+    # The rating popup shows only online; rating opens the store and is remembered.
+    printf 'wait 1\ntap "Rate Popup/Rate"\nwait 0.5\n' >"$work/rate.txt"
+    rm -rf "$work/data"
+    run --scene RobotFactory --script "$work/rate.txt" --online --dump "$work/r.json" >/dev/null
+    events "$work/r.json" url.open | grep -qx 'market://details?id=com.lanternlane.pretendplay' ||
+        die "rating online did not open the store"
+    run --scene RobotFactory --script "$work/rate.txt" --online --dump "$work/r2.json" >/dev/null
+    events "$work/r2.json" url.open | grep -q . && die "the popup came back after rating"
+    rm -rf "$work/data"
+    run --scene RobotFactory --script "$work/rate.txt" --dump "$work/r3.json" >/dev/null
+    events "$work/r3.json" url.open | grep -q . && die "the popup showed offline"
+    expect_failure '--web-fixtures: no folder' --web-fixtures "$work/none"
+    ;;
 help)
     # --help describes every option and lists the scenes with their numbers.
     run --help >"$work/out"
     for option in --headless --scene --script --seconds --frames --dt --dump --screenshot --data-dir --content \
-        --verbose; do
+        --verbose --online --web-fixtures; do
         grep -q -- "^  $option" "$work/out" || die "--help does not describe $option"
     done
     grep -qx "  0: 1.MainScene" "$work/out" && grep -qx "  9: RocketStation" "$work/out" &&
