@@ -37,6 +37,19 @@ dump)
         die "--dump - mixes other text into the dump"
     cmp <(run --scene 1.MainScene --frames 4 --dt 0.25 --dump -) <(run --frames 4 --dt 0.25 --dump -) ||
         die "--scene 1.MainScene is not scene 0"
+    # Working values beside the configured fields, class-wide values, layers by name.
+    run --scene LoadingScene --frames 30 --dump "$work/l.json" >/dev/null
+    python3 - "$work/l.json" <<'PY' || die "the dump lacks working or class-wide values"
+import json, sys
+dump = json.load(open(sys.argv[1]))
+comps = {c["type"]: (o, c) for o in dump["objects"] for c in o["components"]}
+assert comps["LoadingScene"][1]["state"] == {"barFilled": False}, comps["LoadingScene"][1]
+assert "a" in comps["ScreenFader"][1]["state"], comps["ScreenFader"][1]
+assert comps["Text"][1]["fields"]["text"] == "Loading: 30%", comps["Text"][1]
+assert dump["classWide"]["LoadingScene"] == {"SceneNumber": 0, "AdCount": 0}, dump["classWide"]
+assert dump["classWide"]["LevelSelection"] == {"firstPlay": True}, dump["classWide"]
+assert all(isinstance(o["layer"], str) for o in dump["objects"])
+PY
     ;;
 deterministic)
     # Each run starts from a fresh data folder, as the first visit of a new player.
@@ -108,6 +121,20 @@ readme)
     for option in $(sed -n '/^| option | meaning |/,/^$/p' "$readme" | grep -o '^| `--[a-z-]*' | tr -d '|` '); do
         grep -q -- "^  $option" "$work/help" || die "the README's $option is not in --help"
     done
+    ;;
+two_fingers)
+    # Scripts with a second finger: in the living room only the first touch
+    # moves a prop.
+    ball() {
+        python3 -c 'import json, sys
+print(*[o["position"][:2] for o in json.load(open(sys.argv[1]))["objects"] if o["name"] == "Ball"])' "$1"
+    }
+    rm -rf "$work/data"
+    run --scene LivingRoom --script "$here/scripts/two_fingers_first_drags.txt" --dump "$work/a.json" >/dev/null
+    [[ $(ball "$work/a.json") == "[-1, -4]" ]] || die "the ball did not follow the first finger: $(ball "$work/a.json")"
+    rm -rf "$work/data"
+    run --scene LivingRoom --script "$here/scripts/two_fingers_second_ignored.txt" --dump "$work/b.json" >/dev/null
+    [[ $(ball "$work/b.json") == "[0.4, -4.3]" ]] || die "the second finger moved the ball: $(ball "$work/b.json")"
     ;;
 online)
     # --online and --web-fixtures: the house ad from the menu to the rocket
