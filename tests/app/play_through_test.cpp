@@ -1,0 +1,110 @@
+// Every place of the town played through as a child plays it, each by its
+// script: the activity to its end and the free play, then, from the script's
+// "# out:" line, out by a door or the back key and in again. The checks read
+// the dump the runner writes (`lantern --dump`): what the child did, taken
+// as the child leaves; the room found as it was left, after coming back; the
+// sounds, scene loads, saves and ad calls of the whole visit; and not one log
+// line that reports a problem.
+#include "dump_view.h"
+#include "platform/io/dump.h"
+#include "play_log.h"
+#include "room_play_fixture.h"
+
+namespace lantern::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+struct Visit {
+    DumpView left;  // as the child leaves (at the script's "# out:" line)
+    DumpView end;   // after the way out and back in
+};
+
+class PlayThroughTest : public RoomPlayTest {
+  protected:
+    DumpView dump() { return DumpView(engine::dumpWorld(world, world.scenes().activeSceneName())); }
+
+    Visit playThrough(const std::string& scene, const std::string& script) {
+        load(scene);
+        playFile(script);
+        DumpView left = dump();
+        playOut();
+        EXPECT_THAT(problemLines(world.events()), IsEmpty()) << script;
+        return {std::move(left), dump()};
+    }
+
+    // Everything the room's saver keeps is back as it was left: each listed
+    // prop and character where it stood, under the same parent, shown or
+    // hidden, on its layer; the parent links; the switches, multi-state props
+    // and dispensers with their looks; the camera's pan. A restored prop's
+    // order may be one higher (each return raises it by one, unless the area
+    // it rests on sorts it again).
+    static void expectKeptAsLeft(const Visit& v) {
+        const std::vector<std::string> savers = v.left.carrying("StateSaverAndLoader");
+        ASSERT_EQ(savers.size(), 1u);
+        const std::string& saver = savers.front();
+        auto listed = [&](const char* field) {
+            std::vector<std::string> paths;
+            for (const auto& p : v.left.field(saver, "StateSaverAndLoader", field))
+                if (!p.is_null())
+                    paths.push_back(p.get<std::string>());
+            return paths;
+        };
+        for (const std::string& path : listed("arrayOfObjectStateToSave")) {
+            SCOPED_TRACE(path);
+            ASSERT_TRUE(v.end.has(path)) << "not back under " << v.left.parent(path);
+            const auto was = v.left.localPosition(path), is = v.end.localPosition(path);
+            EXPECT_NEAR(is[0], was[0], 1e-3);
+            EXPECT_NEAR(is[1], was[1], 1e-3);
+            EXPECT_EQ(v.end.activeSelf(path), v.left.activeSelf(path));
+            if (!v.left.object(path).at("renderers").empty() && v.left.active(path)) {
+                EXPECT_EQ(v.end.layer(path), v.left.layer(path));
+                EXPECT_GE(v.end.order(path), v.left.order(path));
+                EXPECT_LE(v.end.order(path), v.left.order(path) + 1);
+            }
+        }
+        for (const std::string& path : listed("arrayOfAllObjects")) {
+            SCOPED_TRACE(path);
+            EXPECT_TRUE(v.end.has(path)) << "not back under " << v.left.parent(path);
+        }
+        for (const char* field :
+             {"arrayOfSwitcherObjects", "arrayOfStateChangerObjects", "arrayOfGeneratorsObjects"})
+            for (const std::string& prop : listed(field))
+                for (const std::string& path : v.left.subtree(prop)) {
+                    SCOPED_TRACE(path);
+                    ASSERT_TRUE(v.end.has(path));
+                    EXPECT_EQ(v.end.activeSelf(path), v.left.activeSelf(path));
+                    if (!v.left.object(path).at("renderers").empty()) {
+                        EXPECT_EQ(v.end.sprite(path), v.left.sprite(path));
+                    }
+                }
+        EXPECT_NEAR(v.end.position("Main Camera")[0], v.left.position("Main Camera")[0], 1e-3);
+    }
+};
+
+TEST_F(PlayThroughTest, LivingRoom) {
+    const Visit v = playThrough("LivingRoom", "rooms/living_room.txt");
+    EXPECT_EQ(v.left.parent("Teddy"), "Toy Box/Inside/Point 1");
+    EXPECT_EQ(v.left.parent("Toy Car"), "Toy Box/Inside/Point 2");
+    EXPECT_EQ(v.left.parent("Ball"), "Sofa/Seat/Point 2");
+    EXPECT_EQ(v.left.parent("Mug"), "none");
+    EXPECT_NEAR(v.left.position("Mug")[1], -4.85, 0.05);  // on the rug, in front of the table
+    EXPECT_GT(v.left.order("Mug"), v.left.order("Coffee Table"));
+    EXPECT_FALSE(v.left.activeSelf("Garden Door/Closed"));  // opened, shut, opened to go out
+
+    EXPECT_EQ(v.end.scene(), "LivingRoom");
+    expectKeptAsLeft(v);
+    EXPECT_THAT(v.end.events("scene.load"), ElementsAre("LivingRoom", "Garden", "LivingRoom"));
+    EXPECT_EQ(v.end.count("log", "State is Saving,..."), 2);  // the living room, the garden
+    EXPECT_EQ(v.end.count("log", "State is Loading,..."), 1);
+    EXPECT_EQ(v.end.sounds("Sounds/Effects: shell-door-open"), 2);
+    EXPECT_EQ(v.end.sounds("Sounds/Effects: shell-door-close"),
+              5 + 1 + 5);  // every door as a visit starts, and the one shut
+    EXPECT_EQ(v.end.sounds("Sounds/Effects: shell-button-click"), 1);
+}
+
+}  // namespace
+}  // namespace lantern::testing
