@@ -16,17 +16,18 @@
 #include "core/core_types.h"
 #include "core/item_mover.h"
 #include "core/main_script.h"
+#include "game_types.h"
 #include "persistence/persistence_types.h"
 #include "platform/anim/tween_manager.h"
 #include "platform/app/app_services.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
-#include "platform/scene/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/render.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui_widgets.h"
 
@@ -179,10 +180,9 @@ void BM_PlayroomFrameWhileDragging(benchmark::State& state) {
     lantern::resetCharacterClassWideState();
     lantern::resetPersistenceClassWideState();
     TypeRegistry types;
+    // The playroom as shipped carries components of several places.
     registerEngineTypes(types);
-    lantern::registerCoreTypes(types);
-    lantern::registerCharacterTypes(types);
-    lantern::registerPersistenceTypes(types);
+    registerGameTypes(types);
     World world;
     world.setTypeRegistry(&types);
     const auto data = std::filesystem::temp_directory_path() / "lantern-bench-playroom";

@@ -16,6 +16,7 @@
 #include "core/main_script.h"
 #include "core/placing_object_data.h"
 #include "core/sound_manager.h"
+#include "game_types.h"
 #include "persistence/persistence_types.h"
 #include "platform/anim/tween_manager.h"
 #include "platform/app/app_services.h"
@@ -54,14 +55,12 @@ struct Room {
         resetCoreClassWideState();
         resetCharacterClassWideState();
         resetPersistenceClassWideState();
-        engine::registerEngineTypes(types);
-        registerCoreTypes(types);
-        registerCharacterTypes(types);
-        // The kitchen as shipped carries a room saver and the way back.
         resetPersistenceClassWideState();
         resetShellClassWideState();
-        registerPersistenceTypes(types);
-        registerShellTypes(types);
+        // The kitchen as shipped carries its own activity's components, a
+        // room saver and the way back: every game type is needed.
+        engine::registerEngineTypes(types);
+        registerGameTypes(types);
         world.setTypeRegistry(&types);
         world.app().setDataDirectory(data);
     }

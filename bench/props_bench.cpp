@@ -37,11 +37,11 @@
 #include "platform/audio/audio_source.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
-#include "platform/scene/type_registry.h"
 #include "platform/physics/collider2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/render.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace {

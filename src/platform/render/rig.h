@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "platform/base/math.h"
-#include "platform/scene/asset.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_mesh.h"
+#include "platform/scene/asset.h"
 
 namespace engine {
 

@@ -11,9 +11,9 @@
 #include "platform/io/asset_files.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_file.h"
-#include "platform/scene/type_registry.h"
 #include "platform/render/rig.h"
 #include "platform/render/skinned_sprite_mesh.h"
+#include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
 namespace engine {
