@@ -68,6 +68,17 @@ bool bareNameOrNumber(std::string_view s) {
 bool isNarration(std::string_view line) {
     if (std::find(kLines.begin(), kLines.end(), line) != kLines.end())
         return true;
+    // A room left before its restore came keeps the save it had: what a child
+    // who runs straight through does, and nothing is lost.
+    if (line.starts_with("State of ") &&
+        line.ends_with(" is not saved: its saved state is still waiting to be restored; the "
+                       "previous save stays"))
+        return true;
+    // The kitchen's mat takes fruit as well as the cake, and only the cake
+    // sparkles: the mat says once that the fruit has nothing to sparkle.
+    if (line.ends_with("TurnparticlesOn: the prop on the first point has no first child with a "
+                       "ParticleSystem"))
+        return true;
     for (std::string_view opening : kOpenings)
         if (line.starts_with(opening))
             return true;
