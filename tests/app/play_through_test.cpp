@@ -106,5 +106,24 @@ TEST_F(PlayThroughTest, LivingRoom) {
     EXPECT_EQ(v.end.sounds("Sounds/Effects: shell-button-click"), 1);
 }
 
+TEST_F(PlayThroughTest, Bedroom) {
+    const Visit v = playThrough("Bedroom", "rooms/bedroom.txt");
+    EXPECT_EQ(v.left.parent("Alarm Clock"), "Bed/Mattress/Point 2");
+    EXPECT_EQ(v.left.parent("Bunny"), "Nightstand/Top/Point 1");
+    EXPECT_EQ(v.left.parent("Night Lamp"), "none");
+    EXPECT_NEAR(v.left.position("Night Lamp")[1], -5, 0.05);  // on the floor
+    EXPECT_EQ(v.left.parent("Slippers"), "none");
+    EXPECT_NEAR(v.left.position("Slippers")[0], -4.8, 0.05);
+    EXPECT_EQ(v.left.subtree("Board/Notepad 1/Paper").size(), 2u);  // the paper and its line
+
+    EXPECT_EQ(v.end.scene(), "Bedroom");
+    expectKeptAsLeft(v);
+    EXPECT_THAT(v.end.events("scene.load"), ElementsAre("Bedroom", "Bathroom", "Bedroom"));
+    EXPECT_EQ(v.end.count("log", "State is Saving,..."), 2);  // the bedroom, the bathroom
+    EXPECT_EQ(v.end.count("log", "State is Loading,..."), 1);
+    EXPECT_EQ(v.end.sounds("Sounds/Effects: shell-door-open"), 2);
+    EXPECT_EQ(v.end.sounds("Sounds/Effects: shell-button-click"), 2);  // the stairs, twice
+}
+
 }  // namespace
 }  // namespace lantern::testing
