@@ -1,5 +1,6 @@
 #include "monkey.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -73,9 +74,9 @@ engine::FrameInput Monkey::blank() const {
 
 // Half the time the target is the one of the scene touched least so far, so
 // every door, place on the map and button is found in a long run.
-engine::Vec2 Monkey::pick(engine::World& world, std::vector<Target>& targets) {
+const Monkey::Target* Monkey::pick(const std::vector<Target>& targets) {
     if (targets.empty())
-        return anywhere();
+        return nullptr;
     std::size_t chosen = static_cast<std::size_t>(below(static_cast<int>(targets.size())));
     if (below(2) == 0) {
         int least = std::numeric_limits<int>::max();
@@ -87,23 +88,24 @@ engine::Vec2 Monkey::pick(engine::World& world, std::vector<Target>& targets) {
             }
         }
     }
-    (void)world;
     ++touched_[scene_ + "|" + targets[chosen].path];
-    return targets[chosen].at;
+    return &targets[chosen];
 }
 
-engine::Vec2 Monkey::somethingOnScreen(engine::World& world) {
+bool Monkey::onScreen(engine::Vec2 p) {
+    return p.x >= 0 && p.x <= kWidth && p.y >= 0 && p.y <= kHeight;
+}
+
+std::vector<Monkey::Target> Monkey::things(engine::World& world) {
     std::vector<Target> targets;
     for (engine::Collider2D* c : world.findObjectsOfType<engine::Collider2D>())
-        if (c->isQueryable()) {
-            const engine::Vec2 p = world.render().worldToScreen(c->bounds().center);
-            if (p.x >= 0 && p.x <= kWidth && p.y >= 0 && p.y <= kHeight)
-                targets.push_back({world.pathOf(c->gameObject()), p});
-        }
-    return pick(world, targets);
+        if (c->isQueryable())
+            targets.push_back(
+                {world.pathOf(c->gameObject()), world.render().worldToScreen(c->bounds().center)});
+    return targets;
 }
 
-engine::Vec2 Monkey::aButton(engine::World& world) {
+std::vector<Monkey::Target> Monkey::buttons(engine::World& world) {
     std::vector<Target> targets;
     for (engine::Button* b : world.findObjectsOfType<engine::Button>())
         if (b->isActiveAndEnabled() && b->interactable) {
@@ -111,9 +113,33 @@ engine::Vec2 Monkey::aButton(engine::World& world) {
             targets.push_back(
                 {world.pathOf(b->gameObject()), {r.x + r.width / 2, r.y + r.height / 2}});
         }
-    if (targets.empty())
-        return somethingOnScreen(world);
-    return pick(world, targets);
+    return targets;
+}
+
+engine::Vec2 Monkey::somethingOnScreen(engine::World& world) {
+    std::vector<Target> targets = things(world);
+    std::erase_if(targets, [](const Target& t) { return !onScreen(t.at); });
+    const Target* t = pick(targets);
+    return t ? t->at : anywhere();
+}
+
+// A tap on a thing or a button; a thing beyond the edge of the view (the
+// town map's far end, a room's other side) makes the finger pull the view
+// towards it instead.
+void Monkey::tapSomething(engine::World& world, bool button) {
+    std::vector<Target> targets = button ? buttons(world) : things(world);
+    const Target* t = pick(targets);
+    if (!t) {
+        const engine::Vec2 p = anywhere();
+        touch(p, p, below(3), 0);
+    } else if (onScreen(t->at)) {
+        touch(t->at, t->at, below(3), 0);
+    } else {
+        const engine::Vec2 centre{kWidth / 2, kHeight / 2};
+        const engine::Vec2 to{std::clamp(centre.x - (t->at.x - centre.x), 20.0f, kWidth - 20),
+                              std::clamp(centre.y - (t->at.y - centre.y), 20.0f, kHeight - 20)};
+        touch(centre, to, 0, 10 + below(20));
+    }
 }
 
 void Monkey::pause(int frames) {
@@ -149,14 +175,12 @@ void Monkey::plan(engine::World& world) {
     }
     const int roll = below(100);
     if (roll < 22) {  // a tap on something
-        const engine::Vec2 p = somethingOnScreen(world);
-        touch(p, p, below(3), 0);
+        tapSomething(world, false);
     } else if (roll < 32) {  // a tap anywhere
         const engine::Vec2 p = anywhere();
         touch(p, p, below(3), 0);
     } else if (roll < 52) {  // a button
-        const engine::Vec2 p = aButton(world);
-        touch(p, p, below(2), 0);
+        tapSomething(world, true);
     } else if (roll < 72) {  // a thing dragged onto another, or anywhere
         const engine::Vec2 from = somethingOnScreen(world);
         const engine::Vec2 to = below(2) ? somethingOnScreen(world) : anywhere();

@@ -36,15 +36,18 @@ class Monkey {
     int below(int n);
     float between(float lo, float hi);
     engine::Vec2 anywhere();
-    // The screen point of an active, enabled collider of the scene, or of a
-    // button on screen; anywhere when the scene has none.
-    engine::Vec2 somethingOnScreen(engine::World& world);
-    engine::Vec2 aButton(engine::World& world);
+    // The screen point of an active, enabled collider on screen; anywhere
+    // when the scene shows none.
     struct Target {
         std::string path;
-        engine::Vec2 at;
+        engine::Vec2 at;  // screen pixels
     };
-    engine::Vec2 pick(engine::World& world, std::vector<Target>& targets);
+    static bool onScreen(engine::Vec2 p);
+    static std::vector<Target> things(engine::World& world);
+    static std::vector<Target> buttons(engine::World& world);
+    const Target* pick(const std::vector<Target>& targets);
+    engine::Vec2 somethingOnScreen(engine::World& world);
+    void tapSomething(engine::World& world, bool button);
     void plan(engine::World& world);
     void pause(int frames);
     void touch(engine::Vec2 from, engine::Vec2 to, int holdFrames, int moveFrames);
