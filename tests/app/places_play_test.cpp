@@ -11,6 +11,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_widgets.h"
+#include "play_log.h"
 #include "room_play_fixture.h"
 
 namespace lantern::testing {
@@ -26,6 +27,8 @@ class PlacesPlayTest : public RoomPlayTest {
     // Plays scripts/places/<name> up to its "# out:" line; out() plays the rest.
     void playPlace(const std::string& name) { playFile("places/" + name); }
     void out() { playOut(); }
+    // Every visit, activity and way out included, logs no problem.
+    void TearDown() override { EXPECT_THAT(problemLines(world.events()), ::testing::IsEmpty()); }
     std::string scene() { return world.scenes().activeSceneName(); }
     std::vector<std::string> adCalls() {
         std::vector<std::string> calls;

@@ -125,5 +125,25 @@ TEST_F(PlayThroughTest, Bedroom) {
     EXPECT_EQ(v.end.sounds("Sounds/Effects: shell-button-click"), 2);  // the stairs, twice
 }
 
+// No house-ad answers offline: the station goes straight to its video ad and
+// the start button is live at once.
+TEST_F(PlayThroughTest, RocketStation) {
+    load("RocketStation");
+    playFile("places/rocket.txt");
+    DumpView launched = dump();
+    EXPECT_EQ(launched.position("Rocket"), (std::vector<double>{2, -2.8, 0}));  // on its pad again
+    EXPECT_EQ(launched.sprite("Start Button"), "rocket-button");  // ready for the next
+    EXPECT_EQ(launched.sounds("RocketSound: rocket-launch"), 1);
+    EXPECT_THAT(launched.events("ad"), Contains("engine.show video"));
+    playOut();
+    DumpView end = dump();
+    EXPECT_EQ(end.scene(), "RocketStation");
+    EXPECT_THAT(end.events("scene.load"),
+                ElementsAre("RocketStation", "2.SelectionScene", "RocketStation"));
+    EXPECT_EQ(end.position("Rocket"), (std::vector<double>{2, -2.8, 0}));
+    EXPECT_EQ(end.sounds("RocketSound: rocket-launch"), 1);
+    EXPECT_THAT(problemLines(world.events()), IsEmpty());
+}
+
 }  // namespace
 }  // namespace lantern::testing
