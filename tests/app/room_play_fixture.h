@@ -175,6 +175,12 @@ class RoomPlayTest : public ::testing::Test {
         const engine::Transform* p = at(name).transform().parent();
         return p ? world.pathOf(p->gameObject()) : "none";
     }
+    int logged(const std::string& line) {
+        int n = 0;
+        for (const auto& e : world.events().ofKind("log"))
+            n += e.text == line;
+        return n;
+    }
     int plays(const std::string& text) {
         int n = 0;
         for (const auto& e : world.events().ofKind("audio.play"))
