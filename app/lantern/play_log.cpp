@@ -75,10 +75,13 @@ bool isNarration(std::string_view line) {
                        "previous save stays"))
         return true;
     // The kitchen's mat takes fruit as well as the cake, and only the cake
-    // sparkles: the mat says once that the fruit has nothing to sparkle.
-    if (line.ends_with("TurnparticlesOn: the prop on the first point has no first child with a "
-                       "ParticleSystem"))
-        return true;
+    // sparkles (and only on the mat's first point): the mat says once that
+    // there is nothing to sparkle.
+    for (std::string_view nothingToSparkle :
+         {"TurnparticlesOn: the prop on the first point has no first child with a ParticleSystem",
+          "TurnparticlesOn: nothing rests on the area's first point"})
+        if (line.ends_with(nothingToSparkle))
+            return true;
     for (std::string_view opening : kOpenings)
         if (line.starts_with(opening))
             return true;

@@ -74,6 +74,11 @@ class PlayThroughTest : public RoomPlayTest {
              {"arrayOfSwitcherObjects", "arrayOfStateChangerObjects", "arrayOfGeneratorsObjects"})
             for (const std::string& prop : listed(field))
                 for (const std::string& path : v.left.subtree(prop)) {
+                    // A prop's looks are its children; deeper down are a
+                    // character's hands, which the shelf hides as it opens.
+                    if (path.size() > prop.size() &&
+                        path.find('/', prop.size() + 1) != std::string::npos)
+                        continue;
                     SCOPED_TRACE(path);
                     ASSERT_TRUE(v.end.has(path));
                     EXPECT_EQ(v.end.activeSelf(path), v.left.activeSelf(path));
@@ -123,6 +128,50 @@ TEST_F(PlayThroughTest, Bedroom) {
     EXPECT_EQ(v.end.count("log", "State is Loading,..."), 1);
     EXPECT_EQ(v.end.sounds("Sounds/Effects: shell-door-open"), 2);
     EXPECT_EQ(v.end.sounds("Sounds/Effects: shell-button-click"), 2);  // the stairs, twice
+}
+
+// The rooms left by the back key for the living room and entered again by
+// their door: what the room's own test checks of the visit, here kept.
+TEST_F(PlayThroughTest, Kitchen) {
+    const Visit v = playThrough("Kitchen", "rooms/kitchen_full_room.txt");
+    EXPECT_EQ(v.left.parent("Cake"), "Party Table/Mat/Middle");
+    EXPECT_EQ(v.left.parent("Mug"), "Table/Top/Point 1");
+    EXPECT_TRUE(v.left.activeSelf("Counter/Tap/Water"));
+    EXPECT_EQ(v.end.scene(), "Kitchen");
+    expectKeptAsLeft(v);
+    EXPECT_THAT(v.end.events("scene.load"), ElementsAre("Kitchen", "LivingRoom", "Kitchen"));
+    EXPECT_EQ(v.end.count("log", "State is Saving,..."), 2);
+    EXPECT_EQ(v.end.count("log", "State is Loading,..."), 1);
+}
+
+TEST_F(PlayThroughTest, Garden) {
+    const Visit v = playThrough("Garden", "rooms/garden_full_room.txt");
+    EXPECT_EQ(v.left.parent("Paper Plane"), "Sandpit");
+    EXPECT_EQ(v.left.sprite("Pinwheel"), "garden-pinwheel-blue");
+    EXPECT_EQ(v.end.scene(), "Garden");
+    expectKeptAsLeft(v);
+    EXPECT_THAT(v.end.events("scene.load"), ElementsAre("Garden", "LivingRoom", "Garden"));
+    EXPECT_EQ(v.end.count("log", "State is Saving,..."), 2);
+}
+
+TEST_F(PlayThroughTest, Playroom) {
+    const Visit v = playThrough("Playground", "playroom.txt");
+    EXPECT_EQ(v.left.parent("Girl"), "Main Camera/Character Shelf/Point 1");
+    EXPECT_EQ(v.end.scene(), "Playground");
+    expectKeptAsLeft(v);
+    EXPECT_THAT(v.end.events("scene.load"), ElementsAre("Playground", "LivingRoom", "Playground"));
+    EXPECT_EQ(v.end.sounds("Sounds: playroom-cushion"), 1);
+}
+
+TEST_F(PlayThroughTest, DiningRoom) {
+    const Visit v = playThrough("DiningRoom", "dining_room.txt");
+    EXPECT_EQ(v.left.parent("Cup 1"), "Girl/Left Hand/Hold");
+    EXPECT_EQ(v.left.sprite("Table"), "dining-table-white");
+    EXPECT_EQ(v.end.scene(), "DiningRoom");
+    expectKeptAsLeft(v);
+    EXPECT_EQ(v.end.parent("Cup 1"), "Girl/Left Hand/Hold");
+    EXPECT_THAT(v.end.events("scene.load"), ElementsAre("DiningRoom", "LivingRoom", "DiningRoom"));
+    EXPECT_EQ(v.end.count("log", "State is Saving,..."), 2);
 }
 
 // No house-ad answers offline: the station goes straight to its video ad and
