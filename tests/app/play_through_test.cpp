@@ -174,6 +174,21 @@ TEST_F(PlayThroughTest, DiningRoom) {
     EXPECT_EQ(v.end.count("log", "State is Saving,..."), 2);
 }
 
+TEST_F(PlayThroughTest, Bathroom) {
+    const Visit v = playThrough("Bathroom", "rooms/bathroom.txt");
+    EXPECT_EQ(v.left.parent("Girl"), "Bathtub/Soak");
+    EXPECT_GT(v.left.order("Bathtub/Tub Front"), 5);  // in front of the bather
+    EXPECT_EQ(v.left.parent("Shampoo"), "none");
+    EXPECT_EQ(v.left.parent("Towel"), "none");
+    EXPECT_NEAR(v.left.localPosition("Bathtub/Water")[1], 0.3, 1e-3);
+    EXPECT_EQ(v.end.scene(), "Bathroom");
+    expectKeptAsLeft(v);
+    EXPECT_EQ(v.end.parent("Girl"), "Bathtub/Soak");
+    EXPECT_THAT(v.end.events("scene.load"), ElementsAre("Bathroom", "LivingRoom", "Bathroom"));
+    EXPECT_EQ(v.end.count("log", "State is Saving,..."), 2);
+    EXPECT_EQ(v.end.sounds("Sounds/Effects: bathroom-swish"), 1);  // the girl into the tub
+}
+
 // No house-ad answers offline: the station goes straight to its video ad and
 // the start button is live at once.
 TEST_F(PlayThroughTest, RocketStation) {
