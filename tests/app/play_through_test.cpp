@@ -189,6 +189,29 @@ TEST_F(PlayThroughTest, Bathroom) {
     EXPECT_EQ(v.end.sounds("Sounds/Effects: bathroom-swish"), 1);  // the girl into the tub
 }
 
+// From a cold start: the menu's privacy panel and exit popup, the splash, the
+// map's first pan and a finger pulling the town; into the house and back.
+TEST_F(PlayThroughTest, MenuAndMap) {
+    load("1.MainScene");
+    playFile("places/menu_and_map.txt");
+    DumpView map = dump();
+    EXPECT_EQ(map.scene(), "2.SelectionScene");
+    EXPECT_NEAR(map.position("Main Camera")[0], -14.4, 1e-3);     // the first pan ended at home
+    EXPECT_NEAR(map.position("Town")[0], -2.5, 0.05);             // pulled along and half back
+    EXPECT_EQ(map.sounds("wrong-button: shell-menu-button"), 3);  // privacy, its tick, "no"
+    EXPECT_THAT(map.events("ad"), Contains("mediation.showInterstitial audience"));  // the splash's
+    playOut();
+    DumpView end = dump();
+    EXPECT_EQ(end.scene(), "2.SelectionScene");
+    EXPECT_THAT(end.events("scene.load"),
+                ElementsAre("1.MainScene", "LoadingSplash", "2.SelectionScene", "LivingRoom",
+                            "2.SelectionScene"));
+    EXPECT_NEAR(end.position("Town")[0], 0, 1e-3);  // the map opens where it starts
+    EXPECT_NEAR(end.position("Main Camera")[0], -14.4, 1e-3);
+    EXPECT_EQ(end.count("log", "State is Saving,..."), 1);  // the living room, left by its back key
+    EXPECT_THAT(problemLines(world.events()), IsEmpty());
+}
+
 // No house-ad answers offline: the station goes straight to its video ad and
 // the start button is live at once.
 TEST_F(PlayThroughTest, RocketStation) {
