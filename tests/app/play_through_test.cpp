@@ -157,8 +157,13 @@ TEST_F(PlayThroughTest, Garden) {
 TEST_F(PlayThroughTest, Playroom) {
     const Visit v = playThrough("Playground", "playroom.txt");
     EXPECT_EQ(v.left.parent("Girl"), "Main Camera/Character Shelf/Point 1");
+    const std::string outfits = "Main Camera/Character Shelf/Point 1/Girl/SpriteMeshes/";
+    EXPECT_TRUE(v.left.activeSelf(outfits + "Pyjamas"));  // dressed for bed
+    EXPECT_FALSE(v.left.activeSelf(outfits + "Everyday"));
     EXPECT_EQ(v.end.scene(), "Playground");
     expectKeptAsLeft(v);
+    EXPECT_TRUE(v.end.activeSelf(outfits + "Pyjamas"));
+    EXPECT_FALSE(v.end.activeSelf(outfits + "Everyday"));
     EXPECT_THAT(v.end.events("scene.load"), ElementsAre("Playground", "LivingRoom", "Playground"));
     EXPECT_EQ(v.end.sounds("Sounds: playroom-cushion"), 1);
 }
