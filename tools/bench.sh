@@ -5,7 +5,7 @@
 # error (a broken premise is not a figure).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/ensure-packages.sh
+tools/ensure-packages.sh test
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
 failed=()

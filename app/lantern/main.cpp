@@ -13,7 +13,11 @@
 #include "desktop_services.h"
 #include "headless_host.h"
 #include "monkey.h"
+#include "platform/app/app_services.h"
+#include "platform/backend/http/fixture_web_client.h"
+#include "platform/backend/sdl/desktop_loop.h"
 #include "platform/backend/sdl/screenshot.h"
+#include "platform/io/scene_manager.h"
 #include "platform/io/script.h"
 #include "sdl_host.h"
 #include "session.h"
@@ -24,12 +28,46 @@ constexpr const char* kUsage =
     "usage: lantern [--headless] [--scene NAME|NUMBER] [--script FILE]\n"
     "               [--seconds S | --frames N] [--dt SECONDS] [--dump FILE.json]\n"
     "               [--data-dir DIR] [--content DIR] [--verbose] [--screenshot FILE.png]\n"
-    "       lantern --headless --monkey SEED [--events N] [--data-dir DIR] [--content DIR]\n";
+    "               [--online] [--web-fixtures DIR]\n"
+    "       lantern --headless --monkey SEED [--events N] [--dt SECONDS] [--data-dir DIR]\n"
+    "               [--content DIR] [--verbose]\n";
+
+constexpr const char* kOptions =
+    "\n"
+    "Plays Lantern Lane in a window, or headless for tests and tools (README.md).\n"
+    "\n"
+    "  --headless          no window; a --script run is always headless, and a window\n"
+    "                      run without a display goes headless by itself\n"
+    "  --scene NAME|NUMBER the first scene, by name or by number in build.json;\n"
+    "                      default 0, the main menu\n"
+    "  --script FILE       touches, taps, drags and keys to play (README.md, Scripts)\n"
+    "  --seconds S         run round(S / dt) frames (0 to 86400)\n"
+    "  --frames N          run exactly N frames (0: just load the scene); without\n"
+    "                      either, until the script ends, else one second\n"
+    "  --dt SECONDS        fixed frame delta, default 1/60 (above 0, at most 1)\n"
+    "  --dump FILE.json    write the world's state after the last frame (- : to\n"
+    "                      standard output, and nothing else goes there)\n"
+    "  --screenshot FILE.png  write the last frame as a PNG (checked before the run)\n"
+    "  --data-dir DIR      the persistent data folder (settings, room saves); default\n"
+    "                      $XDG_DATA_HOME/lantern-lane or ~/.local/share/lantern-lane\n"
+    "  --content DIR       the content folder; default ./content, else the source tree's\n"
+    "  --verbose           echo the debug log to standard error\n"
+    "  --online            a headless run where the device reports the network as\n"
+    "                      reachable (window runs always are); without --web-fixtures\n"
+    "                      every request fails as without a network\n"
+    "  --web-fixtures DIR  web answers from files: a URL's path names a file under DIR\n"
+    "                      whose bytes are the answer; no such file fails that request\n"
+    "  --monkey SEED       the soak: seeded random taps, drags, buttons and back keys\n"
+    "                      from the menu on, instead of a script (README.md, The monkey)\n"
+    "  --events N          the monkey's events, one a frame; default 10000\n"
+    "  --help, -h          this text\n";
 
 struct Options {
     bool headless = false;
     bool help = false;
     bool verbose = false;
+    bool online = false;
+    std::string webFixtures;
     std::string scene;
     std::string script;
     std::optional<double> seconds;
@@ -82,9 +120,11 @@ std::string parseArguments(int argc, char** argv, Options& o) {
         };
         const std::string missing = arg + " needs a value";
 
-        if (arg == "--headless" || arg == "--verbose" || arg == "--help" || arg == "-h") {
+        if (arg == "--headless" || arg == "--verbose" || arg == "--online" || arg == "--help" ||
+            arg == "-h") {
             bool& target = arg == "--headless"  ? o.headless
                            : arg == "--verbose" ? o.verbose
+                           : arg == "--online"  ? o.online
                                                 : o.help;
             if (!flag(target))
                 return arg + " takes no value";
@@ -112,6 +152,10 @@ std::string parseArguments(int argc, char** argv, Options& o) {
             if (!take() || value.empty())
                 return missing;
             o.content = value;
+        } else if (arg == "--web-fixtures") {
+            if (!take() || value.empty())
+                return missing;
+            o.webFixtures = value;
         } else if (arg == "--seconds") {
             double s = 0;
             if (!take())
@@ -149,10 +193,11 @@ std::string parseArguments(int argc, char** argv, Options& o) {
         return "give --seconds or --frames, not both";
     if (o.monkeyEvents && !o.monkeySeed)
         return "--events goes with --monkey SEED";
-    if (o.monkeySeed && (!o.script.empty() || o.seconds || o.frames || !o.dump.empty() ||
-                         !o.screenshot.empty() || !o.scene.empty()))
-        return "--monkey runs by itself: no --script, --seconds, --frames, --scene, --dump or "
-               "--screenshot";
+    if (o.monkeySeed &&
+        (!o.script.empty() || o.seconds || o.frames || !o.dump.empty() || !o.screenshot.empty() ||
+         !o.scene.empty() || o.online || !o.webFixtures.empty()))
+        return "--monkey runs by itself: no --script, --seconds, --frames, --scene, --dump, "
+               "--screenshot, --online or --web-fixtures";
     return {};
 }
 
@@ -168,7 +213,7 @@ std::filesystem::path contentFolder(const Options& o) {
 // A window unless --headless or a script (scripts are played headless);
 // the window host goes headless by itself when there is no display.
 std::unique_ptr<Host> chooseHost(const Options& o, HeadlessPlan plan, const SessionSetup& setup,
-                                 bool chatty) {
+                                 Session& session) {
     if (o.headless || !o.script.empty())  // keep in step with `windowed` in main
         return std::make_unique<HeadlessHost>(std::move(plan));
     engine::sdl::DesktopOptions d;
@@ -177,9 +222,13 @@ std::unique_ptr<Host> chooseHost(const Options& o, HeadlessPlan plan, const Sess
     d.frames = plan.frames;
     d.screenshot = o.screenshot;
     d.contentRoot = setup.content.string();
-    d.say = [chatty](const std::string& line) {
-        (chatty ? std::cout : std::cerr) << "lantern: " << line << '\n';
-    };
+    // In the player's own folder: a shared temporary folder would let one
+    // user's picture block another's.
+    d.windowlessScreenshot =
+        engine::sdl::defaultScreenshotFile(session.world().app().dataDirectory().string());
+    // Notices (no display, sound off) are not the run's result: standard
+    // output keeps the one summary line (or the dump).
+    d.say = [](const std::string& line) { std::cerr << "lantern: " << line << '\n'; };
     return std::make_unique<SdlHost>(std::move(d));
 }
 
@@ -222,10 +271,26 @@ int main(int argc, char** argv) {
     if (std::string why = parseArguments(argc, argv, o); !why.empty())
         return fail(2, why);
     if (o.help) {
-        std::cout << kUsage;
+        std::cout << kUsage << kOptions;
+        Session lister;
+        const std::filesystem::path content = contentFolder(o);
+        const std::vector<std::string> scenes = lister.sceneNames(content);
+        if (scenes.empty()) {
+            std::cout << "\nNo scenes in " << content.string() << ".\n";
+        } else {
+            std::cout << "\nScenes in " << content.string() << " (number: name):\n";
+            for (std::size_t i = 0; i < scenes.size(); ++i) {
+                const int number = lister.world().scenes().buildIndexOf(scenes[i]);
+                std::cout << "  " << (number >= 0 ? std::to_string(number) : std::string("-"))
+                          << ": " << scenes[i] << '\n';
+            }
+        }
         return 0;
     }
     const bool toStdout = o.dump == "-";
+    if (!o.screenshot.empty())
+        if (std::string why = engine::sdl::checkScreenshotFile(o.screenshot); !why.empty())
+            return fail(2, "--screenshot: " + why);
 
     HeadlessPlan plan;
     plan.deltaTime = o.dt;
@@ -253,6 +318,15 @@ int main(int argc, char** argv) {
     const bool windowed = !o.headless && o.script.empty();
     if (windowed)
         useDesktopServices(session.world());
+    if (!o.webFixtures.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(o.webFixtures, ec))
+            return fail(2, "--web-fixtures: no folder " + o.webFixtures);
+        session.world().app().setWebClient(
+            std::make_unique<engine::FixtureWebClient>(o.webFixtures));
+    }
+    if (o.online)
+        session.world().app().setInternetReachable(true);
     SessionSetup setup;
     setup.content = contentFolder(o);
     if (o.dataDir)
@@ -265,7 +339,7 @@ int main(int argc, char** argv) {
     for (const auto& w : warnings)
         std::cerr << "lantern: warning: " << w << '\n';
 
-    std::unique_ptr<Host> host = chooseHost(o, std::move(plan), setup, !toStdout);
+    std::unique_ptr<Host> host = chooseHost(o, std::move(plan), setup, session);
     RunOutcome outcome = host->run(session);
     if (outcome.exitCode != 0)
         return fail(outcome.exitCode, outcome.message);

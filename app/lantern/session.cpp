@@ -5,6 +5,7 @@
 
 #include "game_types.h"
 #include "platform/app/app_services.h"
+#include "platform/base/quoting.h"
 #include "platform/io/dump.h"
 #include "platform/io/engine_types.h"
 #include "platform/io/scene_manager.h"
@@ -22,6 +23,27 @@ std::string oneLine(const engine::LoadErrors& errors) {
 bool isNumber(const std::string& s) {
     return !s.empty() && s.size() <= 9 &&
            std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// "no scene "kitchen" (did you mean "Kitchen"?); scenes: ...": what a
+// mistyped --scene needs to be put right, on one line.
+std::string unknownScene(const std::string& name, const std::vector<std::string>& scenes) {
+    std::string line = "no scene " + engine::inQuotes(name);
+    for (const auto& s : scenes)
+        if (lower(s) == lower(name)) {
+            line += " (did you mean " + engine::inQuotes(s) + "?)";
+            break;
+        }
+    line += "; scenes:";
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        line += (i ? ", " : " ") + engine::inQuotes(scenes[i]);
+    return line;
 }
 
 }  // namespace
@@ -57,10 +79,23 @@ std::string Session::open(const SessionSetup& setup, std::vector<std::string>& w
                    std::to_string(scenes.sceneCount()) + ", numbered from 0)";
         name = scenes.buildList()[static_cast<std::size_t>(number)];
     }
+    const std::vector<std::string> known = scenes.sceneNames();
+    std::error_code missing;
+    if (std::find(known.begin(), known.end(), name) == known.end() &&
+        !std::filesystem::is_regular_file(scenes.scenePath(name), missing))
+        return unknownScene(name, known);
     engine::LoadErrors errors = scenes.loadNow(name);
     if (!errors.empty())
         return oneLine(errors);
     return {};
+}
+
+std::vector<std::string> Session::sceneNames(const std::filesystem::path& content) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(content, ec))
+        return {};
+    world_->scenes().setContentDirectory(content);
+    return world_->scenes().sceneNames();
 }
 
 std::string Session::sceneName() const {

@@ -32,6 +32,10 @@ class Session {
     // the scene (a bad asset nobody uses) end up in `warnings`.
     std::string open(const SessionSetup& setup, std::vector<std::string>& warnings);
 
+    // The scenes of a content folder (the build list's first, numbered from
+    // 0), for --help; empty when the folder has none.
+    std::vector<std::string> sceneNames(const std::filesystem::path& content);
+
     void step(const engine::FrameInput& frame) { world_->step(frame); }
     engine::World& world() { return *world_; }
     std::string sceneName() const;

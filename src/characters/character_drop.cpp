@@ -81,34 +81,18 @@ void CharacterManager::InteractedWith() {
         return;
     }
 
-    engine::Physics2D& physics = world().physics();
     const engine::Vec2 here = transform().position().xy();
-    bool onGround = false;
-    for (engine::Collider2D* c : physics.overlapCircleAll(here, kAreaSearch)) {
-        if (PlacingObjectData* area = areaCandidate(*c)) {
-            if (tryArea(*c, *area, Flavour::Overlap))
-                return;
-        } else if (c->gameObject().compareTag("Ground")) {
-            onGround = true;
-        }
-    }
-    if (onGround) {
+    const Found around = lookAround(here, kAreaSearch);
+    if (around == Found::Area)
+        return;
+    if (around == Found::Ground) {
         ChangeMySortingOrderAccordingToWorld();
         return;
     }
-
-    bool groundBelow = false;
-    for (const engine::RaycastHit2D& hit : physics.raycastAll(here, kDown)) {
-        if (PlacingObjectData* area = areaCandidate(*hit.collider)) {
-            if (tryArea(*hit.collider, *area, Flavour::Ray))
-                return;
-        } else if (hit.collider->gameObject().compareTag("Ground")) {
-            groundBelow = true;
-        }
-    }
-    if (groundBelow)
+    const Found below = lookDown(here);
+    if (below == Found::Ground)
         DetectNearestGround(false);
-    else
+    else if (below == Found::Nothing)
         ResetMyCharacter();
 }
 

@@ -72,8 +72,7 @@ class CharacterManager : public Interactable {
     void checkSetup(engine::SetupCheck& check) const override;
 
   private:
-    enum class Flavour { Overlap, Ray };
-    bool tryArea(engine::Collider2D& c, PlacingObjectData& area, Flavour flavour);
+    bool tryArea(engine::Collider2D& c, PlacingObjectData& area, Flavour flavour) override;
     void placeAtPoint(PlacingObjectData& area, int k);
     void ResetMyCharacter();
     void restoreSortingBeforePickup();

@@ -8,6 +8,7 @@
 #include "characters/cloth_attacher_objects_custom.h"
 #include "characters/saved_outfit.h"
 #include "characters/thread_renderer.h"
+#include "core/pan_lock.h"
 #include "platform/scene/type_registry.h"
 
 namespace lantern {
@@ -91,6 +92,9 @@ void registerCharacterTypes(engine::TypeRegistry& r) {
         .field<&ThreadRenderer::ropeLength>("ropeLength");
 
     r.add<SavedOutfit>("SavedOutfit").method<&SavedOutfit::Press>("Press");
+
+    // The panner's `stop` is the pan lock itself.
+    r.classWide<&PanLock::stop>("CameraController", "stop");
 }
 
 void resetCharacterClassWideState() {

@@ -66,9 +66,14 @@ void registerCoreTypes(engine::TypeRegistry& r) {
         .field<&ItemMover::isScalingEffectUse>("isScalingEffectUse")
         .field<&ItemMover::BottomYLimit>("BottomYLimit")
         .field<&ItemMover::minScaling>("minScaling")
-        .field<&ItemMover::maxScaling>("maxScaling");
+        .field<&ItemMover::maxScaling>("maxScaling")
+        .state("stop", [](const ItemMover& m) { return m.holdsTouch(); });
 
     registerPropTypes(r);
+
+    r.classWide<&MainScript::maxHeightFromCenter>("MainScript", "maxHeightFromCenter")
+        .classWide<&ItemMover::selectedItem>("ItemMover", "selectedItem")
+        .classWide<&LockerObject::stop>("LockerObject", "stop");
 }
 
 void resetCoreClassWideState() {

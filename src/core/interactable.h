@@ -98,10 +98,19 @@ class Interactable : public engine::Component {
     // Uniform in [0, count).
     static int randomIndex(int count);
 
-  private:
+    // How a dropped thing looks for a place: around itself, or straight down.
     enum class Flavour { Overlap, Ray };
-    // Tries every listed entry of `c`; true when the prop landed.
-    bool tryArea(engine::Collider2D& c, PlacingObjectData& area, Flavour flavour);
+    // What one look found: an area that took the thing, else whether the
+    // ground was among the hits.
+    enum class Found { Area, Ground, Nothing };
+    // Offers each enabled area the look meets, in the physics' order, to
+    // `tryArea` until one takes the thing.
+    Found lookAround(engine::Vec2 here, float radius);
+    Found lookDown(engine::Vec2 here);
+    // Tries every listed entry of `c`; true when the thing landed.
+    virtual bool tryArea(engine::Collider2D& c, PlacingObjectData& area, Flavour flavour);
+
+  private:
     void landOnPoint(PlacingObjectData& area, int k, Flavour flavour);
     void attachToArea(PlacingObjectData& area, engine::Collider2D& hit, Flavour flavour);
     void playOwnAnimation(const std::shared_ptr<const engine::AnimationClip>& clip);

@@ -92,19 +92,12 @@ int Interactable::FindNearestAvailableChildPointInArea(int Index) {
 void Interactable::InteractedWith() {
     if (inert_)
         return;
-    engine::Physics2D& physics = world().physics();
     const engine::Vec2 here = transform().position().xy();
 
-    bool touchedGround = false;
-    for (engine::Collider2D* c : physics.overlapCircleAll(here, boundsArea * kOverlapShare)) {
-        if (PlacingObjectData* area = areaCandidate(*c)) {
-            if (tryArea(*c, *area, Flavour::Overlap))
-                return;
-        } else if (c->gameObject().compareTag("Ground")) {
-            touchedGround = true;
-        }
-    }
-    if (touchedGround) {
+    const Found around = lookAround(here, boundsArea * kOverlapShare);
+    if (around == Found::Area)
+        return;
+    if (around == Found::Ground) {
         ChangeMySortingOrderAccordingToWorld();
         return;
     }
@@ -112,20 +105,37 @@ void Interactable::InteractedWith() {
         DetectNearestGround(false);
         return;
     }
+    const Found below = lookDown(here);
+    if (below == Found::Ground)
+        DetectNearestGround(false);
+    else if (below == Found::Nothing)
+        ResetMe();
+}
 
-    bool groundBelow = false;
-    for (const engine::RaycastHit2D& hit : physics.raycastAll(here, kDown)) {
-        if (PlacingObjectData* area = areaCandidate(*hit.collider)) {
-            if (tryArea(*hit.collider, *area, Flavour::Ray))
-                return;
-        } else if (hit.collider->gameObject().compareTag("Ground")) {
-            groundBelow = true;
+Interactable::Found Interactable::lookAround(engine::Vec2 here, float radius) {
+    Found found = Found::Nothing;
+    for (engine::Collider2D* c : world().physics().overlapCircleAll(here, radius)) {
+        if (PlacingObjectData* area = areaCandidate(*c)) {
+            if (tryArea(*c, *area, Flavour::Overlap))
+                return Found::Area;
+        } else if (c->gameObject().compareTag("Ground")) {
+            found = Found::Ground;
         }
     }
-    if (groundBelow)
-        DetectNearestGround(false);
-    else
-        ResetMe();
+    return found;
+}
+
+Interactable::Found Interactable::lookDown(engine::Vec2 here) {
+    Found found = Found::Nothing;
+    for (const engine::RaycastHit2D& hit : world().physics().raycastAll(here, kDown)) {
+        if (PlacingObjectData* area = areaCandidate(*hit.collider)) {
+            if (tryArea(*hit.collider, *area, Flavour::Ray))
+                return Found::Area;
+        } else if (hit.collider->gameObject().compareTag("Ground")) {
+            found = Found::Ground;
+        }
+    }
+    return found;
 }
 
 bool Interactable::tryArea(engine::Collider2D& c, PlacingObjectData& area, Flavour flavour) {

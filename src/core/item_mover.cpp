@@ -44,6 +44,11 @@ void ItemMover::awake() {
 void ItemMover::start() {
     myCamera = world().render().mainCamera();
     screenMaxHeight = MainScript::maxHeightFromCenter;
+    // Once, here: a mask of nothing would otherwise fail silently at every touch.
+    if (interactableLayer == 0)
+        world().log("ItemMover on \"" + world().pathOf(gameObject()) +
+                    "\": interactableLayer names no layer, so no prop can be picked up "
+                    "(props live on [\"InteractableObject\"])");
 }
 
 void ItemMover::onEnable() {

@@ -19,9 +19,10 @@ class Interactable;
 
 class ItemMover : public engine::Component {
   public:
-    // Layers searched under the finger (bit n = physics layer n). Nothing is
-    // searched until a scene sets it; props live on "InteractableObject".
-    engine::LayerMask interactableLayer = 0;
+    // Layers searched under the finger. Nothing is searched until a scene
+    // sets it (["InteractableObject"], where props live); a controller left
+    // without layers says so once in the log.
+    engine::LayerSet interactableLayer;
     bool isScalingEffectUse = true;
     float BottomYLimit = -2;
     float minScaling = 0.4f;

@@ -1,5 +1,6 @@
 #include "core/prop_types.h"
 
+#include <string>
 #include "core/aeroplane_part_handler.h"
 #include "core/hinge_machines_objects.h"
 #include "core/interactable_event_handler.h"
@@ -9,6 +10,7 @@
 #include "core/switcher_object.h"
 #include "core/turnparticles_on.h"
 #include "core/unfolded.h"
+
 #include "platform/scene/type_registry.h"
 
 namespace lantern {
@@ -30,6 +32,10 @@ void registerTappedProps(engine::TypeRegistry& r) {
         .method<&LockerObject::OpenTheLocker>("OpenTheLocker")
         .method<&LockerObject::CloseTheLocker>("CloseTheLocker")
         .method<&LockerObject::LockObjects>("LockObjects")
+        .state("CurrentState",
+               [](const LockerObject& l) {
+                   return std::string(l.CurrentState() == lockerState::open ? "open" : "close");
+               })
         .method<&LockerObject::setCurrentState>("CurrentState");
 
     r.add<SwitcherObject>("SwitcherObject")

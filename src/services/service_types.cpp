@@ -1,5 +1,7 @@
 #include "services/service_types.h"
 
+#include <string>
+
 #include "platform/scene/type_registry.h"
 #include "services/ad_services.h"
 #include "services/analytics.h"
@@ -34,6 +36,20 @@ void registerServiceTypes(engine::TypeRegistry& r) {
         .method<&ShowImage::showimage>("showimage")
         .method<&ShowImage::crossbutton>("crossbutton")
         .method<&ShowImage::adLinkbutton>("adLinkbutton");
+
+    // Read without making the game state, so a dump leaves it as it was.
+    auto game = [] { return GameManager::exists() ? &GameManager::Instance() : nullptr; };
+    r.classWide<&KavoAdsManager::FirstTimeFlag>("KavoAdsManager", "FirstTimeFlag")
+        .classWide("GameManager", "texture",
+                   [game] {
+                       const GameManager* g = game();
+                       return g && g->texture ? std::to_string(g->texture->width) + "x" +
+                                                    std::to_string(g->texture->height)
+                                              : std::string();
+                   })
+        .classWide("GameManager", "link", [game] { return game() ? game()->link : std::string(); })
+        .classWide("GameManager", "boolyesno",
+                   [game] { return game() ? game()->boolyesno : std::string(); });
 }
 
 void resetServiceClassWideState() {

@@ -24,11 +24,14 @@ void registerShellTypes(engine::TypeRegistry& r) {
         .field<&LoadingScene::iconToMove>("iconToMove")
         .field<&LoadingScene::startingPosition>("startingPosition")
         .field<&LoadingScene::endingPosition>("endingPosition")
+        .state<&LoadingScene::barFilled>("barFilled")
         .method<&LoadingScene::goToNextScene>("goToNextScene");
 
     r.add<ScreenFader>("ScreenFader")
         .field<&ScreenFader::FadingTexture>("FadingTexture")
         .field<&ScreenFader::FadingSpeed>("FadingSpeed")
+        .state<&ScreenFader::a>("a")
+        .state<&ScreenFader::FadingDirection>("FadingDirection")
         .method<&ScreenFader::sceneLoaded>("sceneLoaded");
 
     r.add<SplashController>("SplashController")
@@ -70,6 +73,7 @@ void registerShellTypes(engine::TypeRegistry& r) {
         .field<&DoorScripts::nextSceneName>("nextSceneName")
         .field<&DoorScripts::openingSound>("openingSound")
         .field<&DoorScripts::closingSound>("closingSound")
+        .state<&DoorScripts::stop>("stop")
         .method<&DoorScripts::openTheDoor>("openTheDoor")
         .method<&DoorScripts::lockTheDoor>("lockTheDoor")
         .method<&DoorScripts::GoToNextScene>("GoToNextScene");
@@ -77,6 +81,10 @@ void registerShellTypes(engine::TypeRegistry& r) {
     r.add<BackButtonScript>("BackButtonScript")
         .field<&BackButtonScript::goToSceneName>("goToSceneName")
         .method<&BackButtonScript::GoBack>("GoBack");
+
+    r.classWide<&LoadingScene::SceneNumber>("LoadingScene", "SceneNumber")
+        .classWide<&LoadingScene::AdCount>("LoadingScene", "AdCount")
+        .classWide<&LevelSelection::firstPlay>("LevelSelection", "firstPlay");
 }
 
 void resetShellClassWideState() {

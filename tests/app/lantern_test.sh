@@ -37,6 +37,19 @@ dump)
         die "--dump - mixes other text into the dump"
     cmp <(run --scene 1.MainScene --frames 4 --dt 0.25 --dump -) <(run --frames 4 --dt 0.25 --dump -) ||
         die "--scene 1.MainScene is not scene 0"
+    # Working values beside the configured fields, class-wide values, layers by name.
+    run --scene LoadingScene --frames 30 --dump "$work/l.json" >/dev/null
+    python3 - "$work/l.json" <<'PY' || die "the dump lacks working or class-wide values"
+import json, sys
+dump = json.load(open(sys.argv[1]))
+comps = {c["type"]: (o, c) for o in dump["objects"] for c in o["components"]}
+assert comps["LoadingScene"][1]["state"] == {"barFilled": False}, comps["LoadingScene"][1]
+assert "a" in comps["ScreenFader"][1]["state"], comps["ScreenFader"][1]
+assert comps["Text"][1]["fields"]["text"] == "Loading: 30%", comps["Text"][1]
+assert dump["classWide"]["LoadingScene"] == {"SceneNumber": 0, "AdCount": 0}, dump["classWide"]
+assert dump["classWide"]["LevelSelection"] == {"firstPlay": True}, dump["classWide"]
+assert all(isinstance(o["layer"], str) for o in dump["objects"])
+PY
     ;;
 deterministic)
     # Each run starts from a fresh data folder, as the first visit of a new player.
@@ -47,8 +60,30 @@ deterministic)
     grep -qF '"frame": 53,' "$work/a.json" || die "the script's length is not 53 frames"
     ;;
 not_headless)
-    SDL_VIDEODRIVER=offscreen "$lantern" --data-dir "$work/data" --frames 1 | grep -q "running headless" ||
-        die "a run without --headless does not say it runs headless"
+    # The notice goes to standard error; standard output is the one summary line.
+    SDL_VIDEODRIVER=offscreen "$lantern" --data-dir "$work/data" --frames 1 >"$work/out" 2>"$work/err"
+    grep -q "running headless" "$work/err" || die "a run without --headless does not say it runs headless"
+    [[ $(wc -l <"$work/out") -eq 1 ]] && grep -q "^lantern: ran 1.MainScene for 1 frame" "$work/out" ||
+        die "standard output is not the one summary line: $(cat "$work/out")"
+    # Without a length the run shows what it drew, in the player's own folder.
+    SDL_VIDEODRIVER=offscreen XDG_RUNTIME_DIR= SDL_AUDIODRIVER=dummy "$lantern" --data-dir "$work/data" --dt 0.5 \
+        >"$work/out" 2>"$work/err"
+    [[ -f $work/data/lantern-screenshot.png ]] || die "no screenshot in the data folder: $(cat "$work/out")"
+    grep -qF "screenshot in $work/data/lantern-screenshot.png" "$work/out" || die "not said where: $(cat "$work/out")"
+    mkdir -p "$work/runtime"
+    SDL_VIDEODRIVER=offscreen XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy "$lantern" --data-dir "$work/data" \
+        --dt 0.5 >/dev/null 2>&1
+    [[ -f $work/runtime/lantern-screenshot.png ]] || die "no screenshot in \$XDG_RUNTIME_DIR"
+    ;;
+screenshot)
+    run --frames 2 --screenshot "$work/shot.png" >/dev/null
+    [[ -s $work/shot.png ]] || die "no picture from --screenshot"
+    # A path that cannot be written is refused before the run, not after it.
+    expect_failure "--screenshot: no folder $work/none" --frames 2 --screenshot "$work/none/shot.png"
+    expect_failure "does not end in .png" --frames 2 --screenshot "$work/shot.txt"
+    mkdir -p "$work/folder.png"
+    expect_failure "is not a plain file" --frames 2 --screenshot "$work/folder.png"
+    [[ ! -e $work/none ]] || die "the failed run made a folder"
     ;;
 bad_arguments)
     expect_failure 'unknown argument "--fast"' --fast
@@ -62,9 +97,117 @@ bad_arguments)
     expect_failure 'cannot read script' --script "$work/none.txt"
     expect_failure 'content folder' --content "$work/none"
     ;;
+readme)
+    # The README's examples run as written: its script on the scene it names,
+    # each ./play line (headless, a few frames unless it gives a length), and
+    # every option its table names is one --help describes.
+    readme=$here/../../README.md
+    awk '/^### Scripts/ { on = 1 } on && /^```$/ { if (inside) exit; inside = 1; next } inside' "$readme" \
+        >"$work/kitchen.txt"
+    grep -q '^tap ' "$work/kitchen.txt" || die "no example script in the README"
+    run --scene Kitchen --script "$work/kitchen.txt" --dump "$work/k.json" >/dev/null ||
+        die "the README's script does not play in the kitchen"
+    grep -A1 '"kind": "scene.load"' "$work/k.json" | grep -qF '"text": "LivingRoom"' ||
+        die "the README's script does not end in the house"
+    grep -o '^\./play --[^#]*' "$readme" >"$work/plays"
+    [[ $(wc -l <"$work/plays") -ge 10 ]] || die "the README's ./play lines not found"
+    while read -r -a words; do
+        args=("${words[@]:1}")
+        [[ " ${args[*]} " == *" --seconds "* ]] || args+=(--frames 3)
+        (cd "$work" && run "${args[@]}" >/dev/null) || die "README: ${words[*]}"
+    done <"$work/plays"
+    [[ -s $work/playground.png ]] || die "README: the screenshot example wrote no picture"
+    "$lantern" --help >"$work/help"
+    for option in $(sed -n '/^| option | meaning |/,/^$/p' "$readme" | grep -o '^| `--[a-z-]*' | tr -d '|` '); do
+        grep -q -- "^  $option" "$work/help" || die "the README's $option is not in --help"
+    done
+    ;;
+two_fingers)
+    # Scripts with a second finger: in the living room only the first touch
+    # moves a prop.
+    ball() {
+        python3 -c 'import json, sys
+print(*[o["position"][:2] for o in json.load(open(sys.argv[1]))["objects"] if o["name"] == "Ball"])' "$1"
+    }
+    rm -rf "$work/data"
+    run --scene LivingRoom --script "$here/scripts/two_fingers_first_drags.txt" --dump "$work/a.json" >/dev/null
+    [[ $(ball "$work/a.json") == "[-1, -4]" ]] || die "the ball did not follow the first finger: $(ball "$work/a.json")"
+    rm -rf "$work/data"
+    run --scene LivingRoom --script "$here/scripts/two_fingers_second_ignored.txt" --dump "$work/b.json" >/dev/null
+    [[ $(ball "$work/b.json") == "[0.4, -4.3]" ]] || die "the second finger moved the ball: $(ball "$work/b.json")"
+    ;;
+online)
+    # --online and --web-fixtures: the house ad from the menu to the rocket
+    # station's dialog, its failures, and the robot factory's rating popup.
+    fx=$work/fx/zobra-ads/api
+    mkdir -p "$fx" "$work/empty"
+    run --scene RocketStation --frames 1 --screenshot "$work/ad.png" >/dev/null
+    cp "$work/ad.png" "$fx/getAdImg"
+    printf 'https://store.example/store/apps/details?id=com.example.other' >"$fx/getAdPs"
+    printf 'true' >"$fx/getAdStatus"
+    printf 'wait 1.5\ntap Play\nwait 10\ntap "Town/Rocket Station"\nwait 2\nclick "Canvas/Dialog Anchor/Dialog/Install"\nwait 0.5\n' \
+        >"$work/rocket.txt"
+    events() { grep -A1 "\"kind\": \"$2\"" "$1" | grep '"text"' | sed 's/.*"text": "\(.*\)"/\1/'; }
+    rocket() {
+        rm -rf "$work/data"
+        run --script "$work/rocket.txt" "$@" >/dev/null
+    }
+    rocket --online --web-fixtures "$work/fx" --dump "$work/a.json"
+    events "$work/a.json" analytics | grep -qx 'design Image is Loaded:Image is Loaded:1' || die "no picture loaded"
+    events "$work/a.json" analytics | grep -qx 'design The People Who see Ad:Dialog Appearance:1' ||
+        die "the house ad dialog did not show"
+    events "$work/a.json" url.open | grep -qx 'https://store.example/store/apps/details?id=com.example.other' ||
+        die "install did not open the promoted link"
+    grep -qF '"texture": "1200x800"' "$work/a.json" || die "the picture is not the fixture's"
+    rocket --online --web-fixtures "$work/fx" --dump "$work/b.json"
+    cmp "$work/a.json" "$work/b.json" || die "two online runs differ"
+    # Without fixtures every request fails like a network error; the video is offered instead.
+    rocket --online --web-fixtures "$work/empty" --dump "$work/c.json"
+    for what in picture link status; do
+        events "$work/c.json" log | grep -q "^house ad: $what request failed: no fixture for /zobra-ads/api/" ||
+            die "no failed $what request"
+    done
+    events "$work/c.json" analytics | grep -q 'Dialog Appearance' && die "a dialog without a house ad"
+    events "$work/c.json" ad | grep -qx 'engine.show video' || die "no video instead of the house ad"
+    # A picture that is no picture is refused; the dialog is not shown.
+    printf 'not a picture' >"$fx/getAdImg"
+    rocket --online --web-fixtures "$work/fx" --dump "$work/d.json"
+    events "$work/d.json" log | grep -q '^house ad: picture refused' || die "a bad picture was not refused"
+    events "$work/d.json" analytics | grep -q 'Dialog Appearance' && die "a dialog without a picture"
+    # Offline (the default) nothing is asked, fixtures or not.
+    rocket --web-fixtures "$work/fx" --dump "$work/e.json"
+    grep -q 'house ad\|Image is Loaded' "$work/e.json" && die "an offline run asked the network"
+    # The rating popup shows only online; rating opens the store and is remembered.
+    printf 'wait 1\ntap "Rate Popup/Rate"\nwait 0.5\n' >"$work/rate.txt"
+    rm -rf "$work/data"
+    run --scene RobotFactory --script "$work/rate.txt" --online --dump "$work/r.json" >/dev/null
+    events "$work/r.json" url.open | grep -qx 'market://details?id=com.lanternlane.pretendplay' ||
+        die "rating online did not open the store"
+    run --scene RobotFactory --script "$work/rate.txt" --online --dump "$work/r2.json" >/dev/null
+    events "$work/r2.json" url.open | grep -q . && die "the popup came back after rating"
+    rm -rf "$work/data"
+    run --scene RobotFactory --script "$work/rate.txt" --dump "$work/r3.json" >/dev/null
+    events "$work/r3.json" url.open | grep -q . && die "the popup showed offline"
+    expect_failure '--web-fixtures: no folder' --web-fixtures "$work/none"
+    ;;
+help)
+    # --help describes every option and lists the scenes with their numbers.
+    run --help >"$work/out"
+    for option in --headless --scene --script --seconds --frames --dt --dump --screenshot --data-dir --content \
+        --verbose --online --web-fixtures; do
+        grep -q -- "^  $option" "$work/out" || die "--help does not describe $option"
+    done
+    grep -qx "  0: 1.MainScene" "$work/out" && grep -qx "  9: RocketStation" "$work/out" &&
+        grep -qx "  15: Garden" "$work/out" || die "--help does not list the scenes: $(cat "$work/out")"
+    ;;
 bad_scenes)
     expect_failure 'no scene number 16' --scene 16
-    expect_failure 'scenes/Nowhere.json' --scene Nowhere
+    # A name that is no scene lists those there are, and the one meant when
+    # only its case was wrong.
+    expect_failure 'no scene "Nowhere"; scenes: "1.MainScene", "LoadingSplash", "2.SelectionScene"' --scene Nowhere
+    grep -qF '"Garden"' "$work/err" || die "not every scene listed: $(cat "$work/err")"
+    grep -q 'did you mean' "$work/err" && die "a suggestion for a name like no scene"
+    expect_failure 'no scene "kitchen" (did you mean "Kitchen"?); scenes: ' --scene kitchen
     mkdir -p "$work/content/scenes"
     echo '{"scenes": ["Broken"]}' >"$work/content/build.json"
     echo '{"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]}' \

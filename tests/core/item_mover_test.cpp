@@ -43,6 +43,27 @@ TEST_F(ItemMoverTest, TheTopmostDraggablePropUnderTheFingerIsPicked) {
     EXPECT_EQ(held(), "Plate");  // ties keep the one the query reports first
 }
 
+TEST_F(ItemMoverTest, AControllerWithoutLayersSaysSoOnceAndPicksNothing) {
+    frame();
+    EXPECT_THAT(logs(), IsEmpty());  // the fixture's controller searches the prop layer
+    prop("Plate", {0, 0, 0}, {2, 2}, 5);
+    mover->setEnabled(false);
+    auto& bare = addConfigured<ItemMover>(object("Bare Controller"), [](ItemMover&) {});
+    frame();
+    down({0, 0, 0});
+    up();
+    settle();
+    down({0, 0, 0});
+    EXPECT_EQ(held(), "none");
+    EXPECT_THAT(logs(), ElementsAre(::testing::HasSubstr(
+                            "ItemMover on \"Bare Controller\": interactableLayer names no layer")));
+    bare.interactableLayer = engine::LayerMask{1} << kInteractableLayer;
+    up();
+    settle();
+    down({0, 0, 0});
+    EXPECT_EQ(held(), "Plate");
+}
+
 TEST_F(ItemMoverTest, PickingUpLiftsThePropOutOfItsPlace) {
     auto& shelf = area("Shelf", {0, 1, 0}, {3, 0.5f}, 1);
     Interactable& cup = prop("Cup", {0, 1, 0}, {1, 1}, 3, shelf.arrayOfPoints[0].get());

@@ -21,6 +21,9 @@ void registerGiftTypes(engine::TypeRegistry& r) {
         .field<&Gift::green>("green");
     r.add<GroceryStore>("GroceryStore")
         .method<&GroceryStore::backToLevelSelection>("backToLevelSelection");
+
+    r.classWide<&GiftEventHandler::count>("GiftEventHandler", "count")
+        .classWide<&GiftEventHandler::check>("GiftEventHandler", "check");
 }
 
 void resetGiftClassWideState() {

@@ -17,6 +17,7 @@ void registerRobotTypes(engine::TypeRegistry& r) {
         .field<&RobotFactory::alreadyPlacedRobots>("alreadyPlacedRobots")
         .field<&RobotFactory::selected>("selected")
         .field<&RobotFactory::unSelectedBase>("unSelectedBase")
+        .state<&RobotFactory::robotSelected>("robotSelected")
         .method<&RobotFactory::selection>("selection")
         .method<&RobotFactory::backToLevelSelection>("backToLevelSelection");
     r.add<RobotDrag>("RobotDrag");

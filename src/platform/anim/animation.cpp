@@ -57,6 +57,8 @@ void registerAnimationTypes(TypeRegistry& r) {
     r.add<Animator>("Animator")
         .field<&Animator::clips>("clips")
         .field<&Animator::defaultState>("defaultState")
+        .state<&Animator::currentState>("currentState")
+        .state<&Animator::isPlaying>("playing")
         .method<&Animator::playState>("Play");
     r.add<ParticleSystem>("ParticleSystem")
         .field<&ParticleSystem::duration>("duration")
@@ -71,6 +73,7 @@ void registerAnimationTypes(TypeRegistry& r) {
         .field<&ParticleSystem::seed>("seed")
         .field<&ParticleSystem::sortingLayerName>("sortingLayerName")
         .field<&ParticleSystem::sortingOrder>("sortingOrder")
+        .state<&ParticleSystem::isPlaying>("playing")
         .method<&ParticleSystem::play>("Play")
         .method<&ParticleSystem::stop>("Stop");
 }

@@ -14,6 +14,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/skinned_sprite_mesh.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/type_registry.h"
 #include "platform/scene/world.h"
 
@@ -48,14 +49,15 @@ Json spriteName(const std::shared_ptr<const Sprite>& s) {
 Json rendererEntry(const World& world, const Renderer& r) {
     Json sprite = nullptr;
     Color color;
+    const auto* line = dynamic_cast<const LineRenderer*>(&r);
     if (auto* s = dynamic_cast<const SpriteRenderer*>(&r)) {
         sprite = spriteName(s->sprite);
         color = s->color;
     } else if (auto* m = dynamic_cast<const SkinnedSpriteMesh*>(&r)) {
         sprite = spriteName(m->sprite);
         color = m->color;
-    } else if (auto* l = dynamic_cast<const LineRenderer*>(&r)) {
-        color = l->startColor;
+    } else if (line) {
+        color = line->startColor;
     }
     Json e = Json::object();
     e["kind"] = typeName(world, r);
@@ -63,6 +65,13 @@ Json rendererEntry(const World& world, const Renderer& r) {
     e["order"] = r.sortingOrder;
     e["sprite"] = sprite;
     e["color"] = colour(color);
+    if (line) {
+        // Where the line runs in the world, whichever space its points are in.
+        Json points = Json::array();
+        for (const Vec3& p : line->worldPositions())
+            points.push_back(vec(p));
+        e["points"] = std::move(points);
+    }
     return e;
 }
 
@@ -71,11 +80,18 @@ Json componentEntry(const World& world, const Component& c) {
     e["type"] = typeName(world, c);
     e["enabled"] = c.enabled();
     Json fields = Json::object();
-    if (const TypeRegistry* types = world.types())
-        if (const TypeInfo* info = types->of(c))
-            for (const FieldInfo& f : info->fields)
-                f.write(c, FieldJson::out(fields[f.name]));
+    const TypeRegistry* types = world.types();
+    const TypeInfo* info = types ? types->of(c) : nullptr;
+    if (info)
+        for (const FieldInfo& f : info->fields)
+            f.write(c, FieldJson::out(fields[f.name]));
     e["fields"] = std::move(fields);
+    if (info && !info->state.empty()) {
+        Json state = Json::object();
+        for (const StateInfo& s : info->state)
+            s.write(c, FieldJson::out(state[s.name]));
+        e["state"] = std::move(state);
+    }
     return e;
 }
 
@@ -85,7 +101,9 @@ Json objectEntry(const World& world, const GameObject& o) {
     e["path"] = world.pathOf(o);
     e["name"] = o.name();
     e["tag"] = o.tag();
-    e["layer"] = o.layer();
+    // By name where the layer has one, as scene files write it.
+    const std::string layer = Layers::layerToName(o.layer());
+    e["layer"] = layer.empty() ? Json(o.layer()) : Json(layer);
     e["activeSelf"] = o.activeSelf();
     e["activeInHierarchy"] = o.activeInHierarchy();
     e["parent"] = t.parent() ? Json(world.pathOf(t.parent()->gameObject())) : Json(nullptr);
@@ -236,6 +254,12 @@ std::string dumpWorld(World& world, std::string_view sceneName) {
     root["frame"] = world.time().frameCount();
     root["time"] = world.time().time();
     root["unscaledTime"] = world.time().unscaledTime();
+    if (const TypeRegistry* types = world.types(); types && !types->classWideValues().empty()) {
+        Json classWide = Json::object();
+        for (const ClassWideInfo& v : types->classWideValues())
+            v.write(FieldJson::out(classWide[v.owner][v.name]));
+        root["classWide"] = std::move(classWide);
+    }
     Json objects = Json::array();
     world.forEachObject([&](GameObject& o) {
         if (!o.destroyed())

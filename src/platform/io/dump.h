@@ -4,15 +4,20 @@
 // hierarchy order, fields in registration order, and every number through
 // formatDumpNumber. Layout:
 //   { "scene", "frame", "time", "unscaledTime",
-//     "objects": [ { "path", "name", "tag", "layer", "activeSelf",
-//                    "activeInHierarchy", "parent", "localPosition",
+//     "classWide": { owner: { name: value } },          (when any are registered)
+//     "objects": [ { "path", "name", "tag", "layer" (its name, else its number),
+//                    "activeSelf", "activeInHierarchy", "parent", "localPosition",
 //                    "position", "localRotation" (Euler degrees), "localScale",
 //                    "renderers": [ { "kind", "sortingLayer", "order",
-//                                     "sprite", "color" } ],
-//                    "components": [ { "type", "enabled", "fields": {..} } ] } ],
+//                                     "sprite", "color", "points" (lines, world) } ],
+//                    "components": [ { "type", "enabled", "fields": {..},
+//                                      "state": {..} (working values, when the
+//                                      type registers any) } ] } ],
 //     "events": [ { "time", "kind", "text" } ] }
-// A component type the registry does not know is written with its C++ name
-// and no fields.
+// "fields" are the configured fields as they are now, "state" and
+// "classWide" what the types registered with state() and classWide()
+// (type_registry.h). A component type the registry does not know is written
+// with its C++ name and no fields.
 #pragma once
 
 #include <string>

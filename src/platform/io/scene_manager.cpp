@@ -86,6 +86,24 @@ std::filesystem::path SceneManager::scenePath(const std::string& name) const {
     return content_ / "scenes" / (name + ".json");
 }
 
+std::vector<std::string> SceneManager::sceneNames() const {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names = build_;
+    std::vector<std::string> others;
+    std::error_code ec;
+    for (fs::directory_iterator it(content_ / "scenes", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path& file = it->path();
+        const std::string name = file.stem().string();
+        if (file.extension() == ".json" && it->is_regular_file(ec) && isValidSceneName(name) &&
+            std::find(names.begin(), names.end(), name) == names.end())
+            others.push_back(name);
+    }
+    std::sort(others.begin(), others.end());
+    names.insert(names.end(), others.begin(), others.end());
+    return names;
+}
+
 void SceneManager::request(std::string name, std::uint64_t notBeforeFrame) {
     if (pending_ && pending_->name != name)
         world_.log("scene: " + inQuotes(name) + " replaces the pending load of " +

@@ -66,6 +66,9 @@ class SceneManager {
     int activeSceneBuildIndex() const { return buildIndexOf(active_); }
 
     std::filesystem::path scenePath(const std::string& name) const;
+    // The scenes there are: the build list's in its order, then the other
+    // files of <content>/scenes/ by name (what a runner offers to choose from).
+    std::vector<std::string> sceneNames() const;
     // Builds `scene` in a scratch world with the world's type registry and
     // reports what would go wrong there (nothing of it reaches this world).
     LoadErrors check(const SceneDescription& scene, const AssetDatabase& assets) const;

@@ -74,6 +74,7 @@ struct Syntax {
     int maxNumbers;
     bool pointOptional;  // 0 or 2 numbers (up, sup)
     std::string_view usage;
+    int finger = 0;
 };
 
 constexpr Syntax kSyntax[] = {
@@ -84,6 +85,12 @@ constexpr Syntax kSyntax[] = {
     {"sdown", ScriptOp::ScreenDown, false, 2, 2, false, "sdown PX PY"},
     {"smove", ScriptOp::ScreenMove, false, 2, 3, false, "smove PX PY [SECONDS]"},
     {"sup", ScriptOp::ScreenUp, false, 0, 2, true, "sup [PX PY]"},
+    {"down2", ScriptOp::Down, false, 2, 2, false, "down2 X Y", 1},
+    {"move2", ScriptOp::Move, false, 2, 3, false, "move2 X Y [SECONDS]", 1},
+    {"up2", ScriptOp::Up, false, 0, 2, true, "up2 [X Y]", 1},
+    {"sdown2", ScriptOp::ScreenDown, false, 2, 2, false, "sdown2 PX PY", 1},
+    {"smove2", ScriptOp::ScreenMove, false, 2, 3, false, "smove2 PX PY [SECONDS]", 1},
+    {"sup2", ScriptOp::ScreenUp, false, 0, 2, true, "sup2 [PX PY]", 1},
     {"tap", ScriptOp::Tap, true, 0, 0, false, "tap NAME"},
     {"drag", ScriptOp::Drag, true, 2, 3, false, "drag NAME X Y [SECONDS]"},
     {"click", ScriptOp::Click, true, 0, 0, false, "click NAME"},
@@ -91,9 +98,9 @@ constexpr Syntax kSyntax[] = {
     {"cancel", ScriptOp::Cancel, false, 0, 0, false, "cancel"},
 };
 
-// What a command asks of the touch before it, and leaves behind.
+// What a command asks of its finger before it, and leaves behind.
 struct TouchRule {
-    int needs;  // 1: a touch must be down, 0: none may be, -1: either
+    int needs;  // 1: the finger must be down, 0: it may not be, -1: either
     int after;  // 1: down afterwards, 0: up afterwards, -1: unchanged
 };
 
@@ -104,17 +111,43 @@ TouchRule touchRule(ScriptOp op) {
             return {0, 1};
         case ScriptOp::Move:
         case ScriptOp::ScreenMove:
-            return {1, -1};
         case ScriptOp::Up:
         case ScriptOp::ScreenUp:
-        case ScriptOp::Cancel:
-            return {1, 0};
+            return {1, op == ScriptOp::Up || op == ScriptOp::ScreenUp ? 0 : -1};
         case ScriptOp::Tap:
         case ScriptOp::Drag:
             return {0, 0};
         default:
             return {-1, -1};
     }
+}
+
+// Whether the fingers allow the command, and what they are afterwards; the
+// reason goes to `why` when they do not.
+bool followTouchRule(const ScriptCommand& cmd, std::string_view word, bool (&down)[2],
+                     std::string& why) {
+    if (cmd.op == ScriptOp::Cancel) {
+        if (!down[0] && !down[1]) {
+            why = "cancel needs a touch down first";
+            return false;
+        }
+        down[0] = down[1] = false;
+        return true;
+    }
+    const TouchRule rule = touchRule(cmd.op);
+    bool& finger = down[cmd.finger];
+    const char* which = cmd.finger == 0 ? "a touch" : "the second finger";
+    if (rule.needs == 1 && !finger) {
+        why = std::string(word) + " needs " + which + " down first";
+        return false;
+    }
+    if (rule.needs == 0 && finger) {
+        why = std::string(word) + " while " + which + " is still down";
+        return false;
+    }
+    if (rule.after != -1)
+        finger = rule.after == 1;
+    return true;
 }
 
 GameObject* findNamed(const World& world, std::string_view name) {
@@ -134,7 +167,7 @@ GameObject* findNamed(const World& world, std::string_view name) {
 
 ParsedScript parseScript(std::string_view text) {
     ParsedScript out;
-    bool touching = false;
+    bool touching[ScriptPlayer::kFingers] = {false, false};
     int lineNo = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
@@ -177,6 +210,7 @@ ParsedScript parseScript(std::string_view text) {
         ScriptCommand cmd;
         cmd.op = syntax->op;
         cmd.line = lineNo;
+        cmd.finger = syntax->finger;
         std::size_t w = 1;
         if (syntax->named)
             cmd.name = words[w++];
@@ -206,17 +240,10 @@ ParsedScript parseScript(std::string_view text) {
             return out;
         }
 
-        TouchRule rule = touchRule(cmd.op);
-        if (rule.needs == 1 && !touching) {
-            out.error = lineError(lineNo, words[0] + " needs a touch down first");
+        if (!followTouchRule(cmd, words[0], touching, why)) {
+            out.error = lineError(lineNo, why);
             return out;
         }
-        if (rule.needs == 0 && touching) {
-            out.error = lineError(lineNo, words[0] + " while a touch is still down");
-            return out;
-        }
-        if (rule.after != -1)
-            touching = rule.after == 1;
         out.commands.push_back(std::move(cmd));
     }
     return out;
@@ -261,8 +288,29 @@ std::int64_t ScriptPlayer::totalFrames() const {
     return n;
 }
 
-void ScriptPlayer::emitTouch(FrameInput& frame, TouchPhase phase) const {
-    frame.touches.push_back({0, phase, position_});
+void ScriptPlayer::press(int finger, Vec2 position) {
+    Finger& f = fingers_[finger];
+    f.position = position;
+    f.down = true;
+    f.phase = TouchPhase::Began;
+    downOrder_.push_back(finger);
+}
+
+void ScriptPlayer::lift(int finger, TouchPhase phase) {
+    fingers_[finger].phase = phase;
+}
+
+void ScriptPlayer::emitTouches(FrameInput& frame) {
+    for (int id : downOrder_)
+        frame.touches.push_back({id, fingers_[id].phase, fingers_[id].position});
+    std::erase_if(downOrder_, [&](int id) {
+        Finger& f = fingers_[id];
+        const bool gone = f.phase == TouchPhase::Ended || f.phase == TouchPhase::Cancelled;
+        if (gone)
+            f.down = false;
+        f.phase = TouchPhase::Stationary;
+        return gone;
+    });
 }
 
 bool ScriptPlayer::nextFrame(World& world, FrameInput& frame, std::string& error) {
@@ -274,30 +322,26 @@ bool ScriptPlayer::nextFrame(World& world, FrameInput& frame, std::string& error
     while (!finished() && lengthOf(commands_[index_]) == 0)
         ++index_;
     if (finished()) {
-        if (touching_)
-            emitTouch(frame, TouchPhase::Stationary);
+        emitTouches(frame);
         return true;
     }
 
     const ScriptCommand& c = commands_[index_];
+    Finger& finger = fingers_[c.finger];
     const std::int64_t k = frameInCommand_;
     const std::int64_t length = lengthOf(c);
     auto toScreen = [&](Vec2 p) { return world.render().worldToScreen({p.x, p.y, 0}); };
-    auto heldStill = [&] {
-        if (touching_)
-            emitTouch(frame, TouchPhase::Stationary);
-    };
     // Step `i` of `n` from moveFrom_ to moveTo_; the last one lands exactly.
     auto moveStep = [&](std::int64_t i, std::int64_t n) {
-        Vec2 before = position_;
+        Vec2 before = finger.position;
         if (i >= n) {
-            position_ = moveTo_;
+            finger.position = moveTo_;
         } else {
             float t = static_cast<float>(i) / static_cast<float>(n);
-            position_ = {moveFrom_.x + (moveTo_.x - moveFrom_.x) * t,
-                         moveFrom_.y + (moveTo_.y - moveFrom_.y) * t};
+            finger.position = {moveFrom_.x + (moveTo_.x - moveFrom_.x) * t,
+                               moveFrom_.y + (moveTo_.y - moveFrom_.y) * t};
         }
-        emitTouch(frame, position_ == before ? TouchPhase::Stationary : TouchPhase::Moved);
+        finger.phase = finger.position == before ? TouchPhase::Stationary : TouchPhase::Moved;
     };
     // The centre of the named object, in pixels.
     auto centreOf = [&](Vec2& out) {
@@ -321,18 +365,15 @@ bool ScriptPlayer::nextFrame(World& world, FrameInput& frame, std::string& error
 
     switch (c.op) {
         case ScriptOp::Wait:
-            heldStill();
             break;
         case ScriptOp::Down:
         case ScriptOp::ScreenDown:
-            position_ = c.op == ScriptOp::Down ? toScreen(c.point) : c.point;
-            touching_ = true;
-            emitTouch(frame, TouchPhase::Began);
+            press(c.finger, c.op == ScriptOp::Down ? toScreen(c.point) : c.point);
             break;
         case ScriptOp::Move:
         case ScriptOp::ScreenMove:
             if (k == 0) {
-                moveFrom_ = position_;
+                moveFrom_ = finger.position;
                 moveTo_ = c.op == ScriptOp::Move ? toScreen(c.point) : c.point;
             }
             moveStep(k + 1, length);
@@ -340,27 +381,25 @@ bool ScriptPlayer::nextFrame(World& world, FrameInput& frame, std::string& error
         case ScriptOp::Up:
         case ScriptOp::ScreenUp:
             if (c.hasPoint)
-                position_ = c.op == ScriptOp::Up ? toScreen(c.point) : c.point;
-            emitTouch(frame, TouchPhase::Ended);
-            touching_ = false;
+                finger.position = c.op == ScriptOp::Up ? toScreen(c.point) : c.point;
+            lift(c.finger, TouchPhase::Ended);
             break;
         case ScriptOp::Cancel:
-            emitTouch(frame, TouchPhase::Cancelled);
-            touching_ = false;
+            for (int id : downOrder_)
+                lift(id, TouchPhase::Cancelled);
             break;
         case ScriptOp::Tap:
         case ScriptOp::Drag:
             if (k == 0) {
-                if (!centreOf(position_))
+                Vec2 centre;
+                if (!centreOf(centre))
                     return false;
-                touching_ = true;
-                emitTouch(frame, TouchPhase::Began);
-                moveFrom_ = position_;
+                press(c.finger, centre);
+                moveFrom_ = centre;
                 if (c.op == ScriptOp::Drag)
                     moveTo_ = toScreen(c.point);
             } else if (k == length - 1) {
-                emitTouch(frame, TouchPhase::Ended);
-                touching_ = false;
+                lift(c.finger, TouchPhase::Ended);
             } else {
                 moveStep(k, length - 2);
             }
@@ -371,13 +410,12 @@ bool ScriptPlayer::nextFrame(World& world, FrameInput& frame, std::string& error
                 return false;
             }
             frame.clickedButtons.push_back(c.name);
-            heldStill();
             break;
         case ScriptOp::Back:
             frame.backPressed = true;
-            heldStill();
             break;
     }
+    emitTouches(frame);
 
     if (++frameInCommand_ >= length) {
         ++index_;

@@ -14,14 +14,19 @@
 //   drag NAME X Y [S]    down on the object, move to a world point, up
 //   click NAME           click the UI button of that name (1 frame)
 //   back                 press the back key (1 frame)
-//   cancel               the system takes the touch away (1 frame, Cancelled)
+//   cancel               the system takes every touch away (1 frame, Cancelled)
+//   down2, move2, up2,   the same for a second finger, so that two touches can
+//   sdown2, smove2, sup2   be on the glass at once (tap and drag use the first)
 // An object's centre is that of its collider's bounds, else its renderer's.
 // Names are exact object names or '/'-separated paths from a scene root.
 //
 // Frames: S seconds are round(S / delta) frames, at least one when S > 0.
 // Touch phases are what a device reports: Began in the frame of the down,
 // Moved in each frame the position changes, Stationary while held still,
-// Ended (or Cancelled) in the frame of the up. World points become pixels
+// Ended (or Cancelled) in the frame of the up. Each frame lists the fingers
+// that are down in the order they went down (finger ids 0 and 1), so the
+// first touch is whichever finger has been down longest; a finger that is not
+// the one moving reports Stationary. World points become pixels
 // through the main camera when the command starts, and moves run in pixels,
 // as a finger on glass does.
 #pragma once
@@ -59,6 +64,7 @@ struct ScriptCommand {
     Vec2 point;             // world units, or pixels for the s- commands
     bool hasPoint = false;  // up and sup may go without
     float seconds = 0;      // wait, move, smove, drag; 0 is a single frame for moves
+    int finger = 0;         // 0 for the first finger, 1 for the second (down2 ...)
 };
 
 struct ParsedScript {
@@ -88,19 +94,30 @@ class ScriptPlayer {
     // The number of frames `seconds` take at `deltaTime`.
     static std::int64_t framesFor(double seconds, float deltaTime);
 
+    static constexpr int kFingers = 2;
+
   private:
+    struct Finger {
+        bool down = false;
+        Vec2 position;                              // in pixels
+        TouchPhase phase = TouchPhase::Stationary;  // what this frame reports
+    };
     std::int64_t lengthOf(const ScriptCommand& c) const;
-    void emitTouch(FrameInput& frame, TouchPhase phase) const;
+    // Puts the fingers that are down into the frame, in the order they went
+    // down, then lets go of those that ended.
+    void emitTouches(FrameInput& frame);
+    void press(int finger, Vec2 position);
+    void lift(int finger, TouchPhase phase);
 
     std::vector<ScriptCommand> commands_;
     float delta_;
     int screenWidth_, screenHeight_;
     std::size_t index_ = 0;
     std::int64_t frameInCommand_ = 0;
-    bool touching_ = false;
-    Vec2 position_;  // the touch, in pixels
-    Vec2 moveFrom_;  // where the current move started
-    Vec2 moveTo_;    // and where it ends
+    Finger fingers_[kFingers];
+    std::vector<int> downOrder_;  // fingers that are down, the longest-held first
+    Vec2 moveFrom_;               // where the current move started
+    Vec2 moveTo_;                 // and where it ends
 };
 
 }  // namespace engine

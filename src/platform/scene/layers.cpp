@@ -54,4 +54,17 @@ std::string Layers::layerToName(int layer) {
     return std::string(kNames[static_cast<std::size_t>(layer)]);
 }
 
+std::string Layers::namedLayers() {
+    std::string out;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string_view name = kNames[static_cast<std::size_t>(i)];
+        if (name.empty())
+            continue;
+        if (!out.empty())
+            out += ", ";
+        out += std::string(name) + " (" + std::to_string(i) + ")";
+    }
+    return out;
+}
+
 }  // namespace engine

@@ -21,6 +21,16 @@ class Layers {
     static int nameToLayer(std::string_view name);
     // Empty for an unnamed layer.
     static std::string layerToName(int layer);
+    // The named layers, by number, for messages: "Default (0), ...".
+    static std::string namedLayers();
+};
+
+// A mask as components configure it: scene files may name its layers
+// (FieldTraits<LayerSet>, type_registry.h); the code uses it as the mask.
+struct LayerSet {
+    LayerMask mask = 0;
+    LayerSet(LayerMask m = 0) : mask(m) {}       // NOLINT: a mask by design
+    operator LayerMask() const { return mask; }  // NOLINT: a mask by design
 };
 
 }  // namespace engine

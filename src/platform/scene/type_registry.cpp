@@ -138,6 +138,66 @@ void FieldTraits<Color>::write(const Color& v, FieldOut out) {
     writeFloats(f, 4, out);
 }
 
+namespace {
+
+// One layer of a layer set: its name or its number.
+std::string readLayer(const FieldValue& j, int& layer) {
+    if (j.isText()) {
+        layer = Layers::nameToLayer(j.asText());
+        if (layer < 0)
+            return "no layer named " + j.describe() + " (layers: " + Layers::namedLayers() + ")";
+        return {};
+    }
+    if (j.isInteger() && j.asInteger() >= 0 && j.asInteger() < Layers::kCount) {
+        layer = static_cast<int>(j.asInteger());
+        return {};
+    }
+    return "expected a layer name or a number from 0 to 31, got " + j.describe();
+}
+
+}  // namespace
+
+std::string FieldTraits<LayerSet>::read(LayerSet& v, const FieldValue& j, const FieldContext&) {
+    if (j.isInteger()) {
+        const long long n = j.asInteger();
+        if (n < -2147483648LL || n > 0xFFFFFFFFLL)
+            return "a layer mask is a 32-bit number, got " + j.describe();
+        v = static_cast<LayerMask>(n);
+        return {};
+    }
+    if (j.isText()) {
+        int layer = 0;
+        std::string err = readLayer(j, layer);
+        if (err.empty())
+            v = LayerMask{1} << layer;
+        return err;
+    }
+    if (!j.isList())
+        return "expected layer names (a list), one name or a mask number, got " + j.describe();
+    LayerMask mask = 0;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        int layer = 0;
+        if (std::string err = readLayer(j[i], layer); !err.empty())
+            return "item " + std::to_string(i) + ": " + err;
+        mask |= LayerMask{1} << layer;
+    }
+    v = mask;
+    return {};
+}
+
+void FieldTraits<LayerSet>::write(const LayerSet& v, FieldOut out) {
+    out.list();
+    for (int layer = 0; layer < Layers::kCount; ++layer) {
+        if (!(v.mask & (LayerMask{1} << layer)))
+            continue;
+        const std::string name = Layers::layerToName(layer);
+        if (name.empty())
+            out.append().integer(layer);
+        else
+            out.append().text(name);
+    }
+}
+
 std::string readObjectRef(const FieldValue& j, const FieldContext& ctx, GameObject** found) {
     *found = nullptr;
     if (j.isNull())

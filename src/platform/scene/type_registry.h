@@ -18,8 +18,20 @@
 // remap, as ui_widgets.h does for button bindings.
 // Operations take no argument or one int, float, bool or string; buttons and
 // animation events call them by name.
+//
+// What a component works out while it plays (a count of presses, whether a
+// bar is full, an animator's state) is no configured field, but an author
+// reading a dump wants to see it. `.state<&T::member>("name")` (a data member
+// or a const member function without arguments) or `.state("name", getter)`
+// adds such a value: dumps write it under "state", files never set it. Values
+// that live for the whole process (a class-wide flag, a counter) are added to
+// the registry itself: `r.classWide<&LoadingScene::AdCount>("LoadingScene",
+// "AdCount")` or `r.classWide("GameManager", "link", getter)`; dumps write them
+// under "classWide", grouped by owner. Either kind writes through the
+// FieldTraits of its value's type.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +47,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/fwd.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/layers.h"
 
 namespace engine {
 
@@ -66,6 +79,19 @@ struct FieldInfo {
     std::function<void(Component& dst, const Component& src, const IdRemap&)> copy;
 };
 
+// A working value written by dumps (see the top of this file).
+struct StateInfo {
+    std::string name;
+    std::function<void(const Component&, FieldOut)> write;
+};
+
+// A process-wide value written by dumps, named by its owner (a class name).
+struct ClassWideInfo {
+    std::string owner;
+    std::string name;
+    std::function<void(FieldOut)> write;
+};
+
 struct MethodInfo {
     std::string name;
     int arity = 0;
@@ -77,6 +103,7 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
+    std::vector<StateInfo> state;
     std::vector<MethodInfo> methods;
     const FieldInfo* findField(std::string_view n) const;
     const MethodInfo* findMethod(std::string_view n) const;
@@ -97,8 +124,31 @@ class TypeRegistry {
     // returns how many were called.
     int invoke(GameObject& object, std::string_view method, const MethodArg& arg = {}) const;
 
+    // A class-wide value, read through a pointer to it (`&Owner::member`) or
+    // a getter taking nothing; registered again under the same owner and
+    // name, the later one wins.
+    template <auto Variable>
+    TypeRegistry& classWide(std::string owner, std::string name) {
+        return classWide(std::move(owner), std::move(name), [] { return *Variable; });
+    }
+    template <class Getter>
+    TypeRegistry& classWide(std::string owner, std::string name, Getter get) {
+        using V = std::remove_cvref_t<decltype(get())>;
+        ClassWideInfo info{std::move(owner), std::move(name),
+                           [get](FieldOut out) { FieldTraits<V>::write(get(), out); }};
+        for (ClassWideInfo& existing : classWide_)
+            if (existing.owner == info.owner && existing.name == info.name) {
+                existing = std::move(info);
+                return *this;
+            }
+        classWide_.push_back(std::move(info));
+        return *this;
+    }
+    const std::vector<ClassWideInfo>& classWideValues() const { return classWide_; }
+
   private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::vector<ClassWideInfo> classWide_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
@@ -127,6 +177,29 @@ class TypeBuilder {
         return *this;
     }
 
+    // A working value for dumps: a data member, or a const member function
+    // that takes nothing.
+    template <auto Member>
+    TypeBuilder& state(std::string name) {
+        if constexpr (std::is_member_function_pointer_v<decltype(Member)>)
+            return state(std::move(name), [](const T& c) { return (c.*Member)(); });
+        else
+            return state(
+                std::move(name), [](const T& c) -> const auto& { return c.*Member; });
+    }
+    // The same through a getter: `get(const T&)` returns the value.
+    template <class Getter>
+    TypeBuilder& state(std::string name, Getter get) {
+        using V = std::remove_cvref_t<decltype(get(std::declval<const T&>()))>;
+        StateInfo s;
+        s.name = std::move(name);
+        s.write = [get](const Component& c, FieldOut out) {
+            FieldTraits<V>::write(get(static_cast<const T&>(c)), out);
+        };
+        replaceOrAdd(info_.state, std::move(s));
+        return *this;
+    }
+
     // A name registered again (after base() took over the base's binding)
     // replaces the earlier binding: the most derived registration wins, as a
     // virtual override would.
@@ -139,7 +212,7 @@ class TypeBuilder {
         return *this;
     }
 
-    // Takes over the fields and operations registered for base type B; names
+    // Takes over the fields, working values and operations registered for base type B; names
     // this type has already registered keep their own binding.
     template <class B>
     TypeBuilder& base(const TypeRegistry& registry) {
@@ -147,6 +220,10 @@ class TypeBuilder {
             for (const FieldInfo& f : b->fields)
                 if (!info_.findField(f.name))
                     info_.fields.push_back(f);
+            for (const StateInfo& s : b->state)
+                if (std::none_of(info_.state.begin(), info_.state.end(),
+                                 [&](const StateInfo& mine) { return mine.name == s.name; }))
+                    info_.state.push_back(s);
             for (const MethodInfo& m : b->methods)
                 if (!info_.findMethod(m.name))
                     info_.methods.push_back(m);
@@ -344,6 +421,17 @@ struct FieldTraits<std::vector<T>> {
         for (auto& x : v)
             FieldTraits<T>::remap(x, m);
     }
+};
+
+// A layer set: one layer's name ("InteractableObject"), a list of layers
+// (names, or numbers 0..31, as an object's layer is written), or the mask as
+// one number (bit n = layer n; -1 is every layer). Written as the list of the
+// layers' names.
+template <>
+struct FieldTraits<LayerSet> {
+    static std::string read(LayerSet& v, const FieldValue& j, const FieldContext&);
+    static void write(const LayerSet& v, FieldOut out);
+    static void remap(LayerSet&, const IdRemap&) {}
 };
 
 // References are written as the target's object path (null for none).

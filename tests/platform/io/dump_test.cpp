@@ -11,6 +11,7 @@
 #include "platform/io/script.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics2d.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/render.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/world.h"
@@ -62,6 +63,11 @@ TEST(DumpJson, EscapesAndLayout) {
     EXPECT_EQ(Json::parse(text)["name"], j["name"]);
 }
 
+// A process-wide count, as the game's class-wide fields are.
+struct Tally {
+    static inline int drops = 0;
+};
+
 // Follows the pointer while it is held and counts its frames; enough
 // behaviour for a scripted run to leave a trace in the dump.
 class Follower : public Component {
@@ -74,8 +80,10 @@ class Follower : public Component {
         ++frames;
         if (world().input().pointerHeld())
             transform().setPosition(world().physics().pointerWorldPoint());
-        if (world().input().pointerUp())
+        if (world().input().pointerUp()) {
             world().events().add(world().time().unscaledTime(), "test.drop", gameObject().name());
+            ++Tally::drops;
+        }
     }
 };
 
@@ -86,7 +94,12 @@ TypeRegistry testTypes() {
     r.add<Follower>("Follower")
         .field<&Follower::speed>("speed")
         .field<&Follower::label>("label")
-        .field<&Follower::target>("target");
+        .field<&Follower::target>("target")
+        .state<&Follower::frames>("frames")
+        .state("held", [](const Follower& f) { return f.world().input().pointerHeld(); });
+    r.classWide<&Tally::drops>("Tally", "drops").classWide("Tally", "twice", [] {
+        return Tally::drops * 2;
+    });
     registerRenderTypes(r);
     registerPhysicsTypes(r);
     return r;
@@ -113,9 +126,16 @@ void buildScene(World& world) {
     cup.addComponent<Unregistered>().setEnabled(false);
     GameObject& hidden = world.createObject("Hidden", &room.transform());
     hidden.setActive(false);
+    hidden.setLayer(20);  // a layer without a name
+    GameObject& thread = world.createObject("Thread", &room.transform());
+    thread.transform().setPosition({1, 1, 0});
+    auto& line = thread.addComponent<LineRenderer>();
+    line.useWorldSpace = false;
+    line.positions = {{0, 0, 0}, {2, -1, 0}};
 }
 
 std::string scriptedDump(const std::string& script) {
+    Tally::drops = 0;
     TypeRegistry types = testTypes();
     World world;
     world.setTypeRegistry(&types);
@@ -137,16 +157,18 @@ TEST(Dump, ObjectsComponentsRenderersAndEvents) {
     Json d = Json::parse(scriptedDump("wait 0.1"));
     EXPECT_EQ(d["scene"], "Kitchen");
     EXPECT_EQ(d["frame"], 11);
-    ASSERT_EQ(d["objects"].size(), 3u);
+    ASSERT_EQ(d["objects"].size(), 4u);
     const Json& room = d["objects"][0];
     const Json& cup = d["objects"][1];
     const Json& hidden = d["objects"][2];
+    const Json& thread = d["objects"][3];
     EXPECT_EQ(room["path"], "Room");
     EXPECT_EQ(room["parent"], nullptr);
     EXPECT_EQ(cup["path"], "Room/Cup");
     EXPECT_EQ(cup["parent"], "Room");
     EXPECT_EQ(cup["tag"], "Prop");
-    EXPECT_EQ(cup["layer"], 8);
+    EXPECT_EQ(cup["layer"], "InteractableObject");
+    EXPECT_EQ(hidden["layer"], 20);
     EXPECT_EQ(cup["localPosition"], Json::parse("[1, 2, 0]"));
     EXPECT_EQ(cup["localRotation"], Json::parse("[0, 0, 90]"));
     EXPECT_EQ(cup["localScale"], Json::parse("[0.5, 0.5, 1]"));
@@ -164,12 +186,18 @@ TEST(Dump, ObjectsComponentsRenderersAndEvents) {
     ASSERT_EQ(comps.size(), 4u);
     EXPECT_EQ(comps[0]["type"], "Follower");
     EXPECT_EQ(comps[0]["fields"], Json::parse(R"({"speed": 1, "label": "cup", "target": "Room"})"));
+    EXPECT_EQ(comps[0]["state"], Json::parse(R"({"frames": 11, "held": false})"));
+    EXPECT_FALSE(comps[1].contains("state"));  // nothing registered for sprites
     EXPECT_EQ(comps[1]["type"], "SpriteRenderer");
     EXPECT_EQ(comps[1]["fields"]["sortingOrder"], 7);
     EXPECT_EQ(comps[2]["type"], "BoxCollider2D");
     EXPECT_THAT(comps[3]["type"].get<std::string>(), ::testing::HasSubstr("Unregistered"));
     EXPECT_EQ(comps[3]["enabled"], false);
     EXPECT_EQ(comps[3]["fields"], Json::object());
+
+    // A line's points where they run in the world.
+    ASSERT_EQ(thread["renderers"].size(), 1u);
+    EXPECT_EQ(thread["renderers"][0]["points"], Json::parse("[[1, 1, 0], [3, 0, 0]]"));
 
     ASSERT_FALSE(d["events"].empty());
     EXPECT_EQ(d["events"].back()["kind"], "log");
@@ -186,6 +214,7 @@ TEST(Dump, SameScriptSameBytes) {
     for (const auto& e : d["events"])
         drops += e["kind"] == "test.drop";
     EXPECT_EQ(drops, 3);
+    EXPECT_EQ(d["classWide"], Json::parse(R"({"Tally": {"drops": 3, "twice": 6}})"));
     EXPECT_NE(first, scriptedDump("tap Cup\ndrag Cup 2.3 -1.7 0.35\nwait 0.2\ndown 0.5 0.3\nup"));
 }
 

@@ -35,6 +35,7 @@ struct Probe : Component {
     Ref<Probe> partner;
     std::vector<Ref<GameObject>> others;
     std::shared_ptr<const Sprite> look;
+    LayerSet layers;
     // What awake saw of the references, to prove fields are set before it.
     std::string partnerSeenInAwake;
 
@@ -77,7 +78,8 @@ class SceneFileTest : public ::testing::Test {
             .field<&Probe::point>("point")
             .field<&Probe::partner>("partner")
             .field<&Probe::others>("others")
-            .field<&Probe::look>("look");
+            .field<&Probe::look>("look")
+            .field<&Probe::layers>("layers");
         types.add<Marker>("Marker");
         types.add<Picky>("Picky").field<&Picky::target>("target");
         world.setTypeRegistry(&types);
@@ -245,7 +247,42 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{
             R"({"objects": [{"name": "Room", "components": [
                     {"type": "Probe", "fields": {"look": "nope"}}]}]})",
-            "object \"Room\": component \"Probe\": field \"look\": no sprite named \"nope\""}));
+            "object \"Room\": component \"Probe\": field \"look\": no sprite named \"nope\""},
+        BadScene{
+            R"({"objects": [{"name": "Room", "components": [
+                    {"type": "Probe", "fields": {"layers": ["Interactable"]}}]}]})",
+            "field \"layers\": item 0: no layer named \"Interactable\" (layers: Default (0), "},
+        BadScene{R"({"objects": [{"name": "Room", "components": [
+                    {"type": "Probe", "fields": {"layers": [8, 32]}}]}]})",
+                 "field \"layers\": item 1: expected a layer name or a number from 0 to 31"},
+        BadScene{R"({"objects": [{"name": "Room", "components": [
+                    {"type": "Probe", "fields": {"layers": 4294967296}}]}]})",
+                 "field \"layers\": a layer mask is a 32-bit number"}));
+
+TEST_F(SceneFileTest, LayerSetsTakeNamesLayerNumbersOrAMask) {
+    struct Case {
+        const char* value;
+        LayerMask mask;
+    };
+    const Case cases[] = {
+        {R"(["InteractableObject"])", 1u << 8},
+        {R"(["Default", 9, "Ground"])", 1u | 1u << 9 | 1u << 10},
+        {R"("Character")", 1u << 9},
+        {"256", 256},
+        {"-1", Layers::kAll},
+        {"[]", 0},
+    };
+    for (const auto& c : cases) {
+        world.clearScene();
+        roots.clear();
+        ASSERT_THAT(load(std::string(R"({"objects": [{"name": "Room", "components": [{"type": )"
+                                     R"("Probe", "fields": {"layers": )") +
+                         c.value + "}}]}]}"),
+                    IsEmpty())
+            << c.value;
+        EXPECT_EQ(world.find("Room")->getComponent<Probe>()->layers.mask, c.mask) << c.value;
+    }
+}
 
 TEST_F(SceneFileTest, BuildRemovesEverythingItMadeWhenAFieldFails) {
     // Straight to the build stage (no scratch check): the bad reference is

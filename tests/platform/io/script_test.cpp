@@ -38,6 +38,11 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         {"down 0 0\nup\nmove 1 1", "line 3: move needs a touch down first"},
         {"sdown 1 1\ntap Cup", "line 2: tap while a touch is still down"},
         {"drag Cup 1", "line 1: expected \"drag NAME X Y [SECONDS]\""},
+        {"down 0 0\nmove2 1 1", "line 2: move2 needs the second finger down first"},
+        {"down2 0 0\nsdown2 1 1", "line 2: sdown2 while the second finger is still down"},
+        {"down2 0 0\nup", "line 2: up needs a touch down first"},
+        {"down2 0 0\ncancel\nup2", "line 3: up2 needs the second finger down first"},
+        {"cancel", "line 1: cancel needs a touch down first"},
     };
     for (const auto& c : cases) {
         ParsedScript s = parseScript(c.script);
@@ -135,6 +140,52 @@ TEST(ScriptPlay, HeldTouchStaysDownAfterTheScript) {
     Played p = play(world, "sdown 1 1", 3);
     EXPECT_EQ(phases(p), (std::vector<P>{P::Began, P::Stationary, P::Stationary, P::Stationary}));
     EXPECT_TRUE(world.input().pointerHeld());
+}
+
+// Fingers as each frame lists them: (id, phase) in list order.
+std::vector<std::vector<std::pair<int, P>>> fingers(const Played& p) {
+    std::vector<std::vector<std::pair<int, P>>> out;
+    for (const auto& frame : p.touches) {
+        out.emplace_back();
+        for (const Touch& t : frame)
+            out.back().emplace_back(t.fingerId, t.phase);
+    }
+    return out;
+}
+
+TEST(ScriptPlay, SecondFingerListedInTheOrderFingersWentDown) {
+    World world;
+    Played p = play(world,
+                    "sdown 10 10\nsdown2 50 50\nsmove2 60 60\nsup\nwait 0.02\nsdown 20 20\n"
+                    "sup2 70 70\ncancel",
+                    1);
+    ASSERT_EQ(p.error, "");
+    using F = std::vector<std::pair<int, P>>;
+    EXPECT_EQ(fingers(p), (std::vector<F>{
+                              {{0, P::Began}},
+                              {{0, P::Stationary}, {1, P::Began}},
+                              {{0, P::Stationary}, {1, P::Moved}},
+                              {{0, P::Ended}, {1, P::Stationary}},
+                              {{1, P::Stationary}},
+                              // The second finger has been down longest: it is the first touch.
+                              {{1, P::Stationary}, {0, P::Began}},
+                              {{1, P::Ended}, {0, P::Stationary}},
+                              {{0, P::Cancelled}},
+                              {},
+                          }));
+    EXPECT_EQ(p.touches[2][1].position, (Vec2{60, 60}));
+    EXPECT_EQ(p.touches[6][0].position, (Vec2{70, 70}));
+    // The primary pointer follows the first touch in the list.
+    ParsedScript s = parseScript("sdown2 50 50\nsdown 10 10");
+    ScriptPlayer player(s.commands, kDt);
+    for (int i = 0; i < 2; ++i) {
+        FrameInput f;
+        std::string error;
+        ASSERT_TRUE(player.nextFrame(world, f, error));
+        world.step(f);
+    }
+    EXPECT_EQ(world.input().pointerPosition(), (Vec2{50, 50}));
+    EXPECT_FALSE(world.input().pointerDown());
 }
 
 TEST(ScriptPlay, TapAndDragAimAtTheCollidersCentre) {

@@ -69,10 +69,14 @@ class Video {
 
 }  // namespace
 
-std::string defaultScreenshotFile() {
+std::string defaultScreenshotFile(const std::string& userFolder) {
+    std::filesystem::path folder = userFolder;
     std::error_code ec;
-    const auto dir = std::filesystem::temp_directory_path(ec);
-    return ((ec ? std::filesystem::path("/tmp") : dir) / "lantern-screenshot.png").string();
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && std::filesystem::path(runtime).is_absolute() &&
+        std::filesystem::is_directory(runtime, ec))
+        folder = runtime;
+    return (folder / "lantern-screenshot.png").string();
 }
 
 DesktopOutcome runDesktop(World& world, const std::function<void(const FrameInput&)>& step,

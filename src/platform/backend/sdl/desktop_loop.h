@@ -20,8 +20,10 @@ class World;
 
 namespace engine::sdl {
 
-// lantern-screenshot.png in the system's temporary folder.
-std::string defaultScreenshotFile();
+// lantern-screenshot.png in a folder of the user's own, never a shared one:
+// $XDG_RUNTIME_DIR when it names a folder, else `userFolder` (the game's
+// data folder), so two users on one machine never write the same file.
+std::string defaultScreenshotFile(const std::string& userFolder);
 
 struct DesktopOptions {
     std::string title = "Lantern Lane";
@@ -42,8 +44,9 @@ struct DesktopOptions {
     // 1/60 s unless `fixedStep` says otherwise.
     double windowlessSeconds = 3;
     // Where a run that wanted a window but found no display, and has no
-    // `frames` limit, writes its screenshot when `screenshot` is empty.
-    std::string windowlessScreenshot = defaultScreenshotFile();
+    // `frames` limit, writes its screenshot when `screenshot` is empty
+    // (defaultScreenshotFile); empty: nowhere.
+    std::string windowlessScreenshot;
     // Each line the run has to say (sound off, no display, where the
     // screenshot went). Default: standard error.
     std::function<void(const std::string&)> say;

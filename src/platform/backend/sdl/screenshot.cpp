@@ -1,6 +1,11 @@
 #include "platform/backend/sdl/screenshot.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 #include "platform/backend/sdl/world_painter.h"
 #include "platform/render/render.h"
@@ -36,6 +41,28 @@ std::string savePng(SDL_Surface* surface, const std::string& file) {
         return "no picture to save";
     if (IMG_SavePNG(surface, file.c_str()) != 0)
         return "cannot write " + file + ": " + IMG_GetError();
+    return {};
+}
+
+std::string checkScreenshotFile(const std::string& file) {
+    namespace fs = std::filesystem;
+    const fs::path path = file;
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext != ".png")
+        return file + " does not end in .png";
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(fs::status(path, ec)))
+        return file + " is not a plain file";
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec))
+        return "no folder " + folder.string() + " for " + file;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "cannot write in " + folder.string();
+    if (fs::exists(status) && ::access(path.c_str(), W_OK) != 0)
+        return "cannot write " + file;
     return {};
 }
 

@@ -29,6 +29,12 @@ SDL_Surface* renderToSurface(World& world, int width, int height,
 // Writes the surface as a PNG; returns an empty string or what went wrong.
 std::string savePng(SDL_Surface* surface, const std::string& file);
 
+// Whether a picture can be written to `file`, asked before a run so that a
+// long run is not lost to a typo at its end: empty, else why not (the name
+// does not end in .png, its folder is missing or not writable, the name is a
+// folder or something other than a plain file).
+std::string checkScreenshotFile(const std::string& file);
+
 // Both at once: the world's frame at its own screen size to `file`.
 std::string saveScreenshot(World& world, const std::string& file,
                            const std::string& contentRoot = "content",
