@@ -165,6 +165,25 @@ void Monkey::touch(engine::Vec2 from, engine::Vec2 to, int holdFrames, int moveF
     frameWith(engine::TouchPhase::Ended, to);
 }
 
+// A second finger over the gesture queued from `first` on: down a frame or
+// more after the first finger, moved from `from` to `to`, up after `frames`
+// frames (which may outlast the first finger).
+void Monkey::secondFinger(std::size_t first, engine::Vec2 from, engine::Vec2 to, int frames) {
+    const std::size_t start =
+        first + 1 + static_cast<std::size_t>(below(static_cast<int>(queued_.size() - first - 1)));
+    for (int i = 0; i <= frames; ++i) {
+        const std::size_t at = start + static_cast<std::size_t>(i);
+        if (at >= queued_.size())
+            queued_.push_back(blank());
+        const float t = float(i) / float(frames);
+        const engine::TouchPhase phase = i == 0        ? engine::TouchPhase::Began
+                                         : i == frames ? engine::TouchPhase::Ended
+                                                       : engine::TouchPhase::Moved;
+        queued_[at].touches.push_back(
+            {1, phase, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}});
+    }
+}
+
 void Monkey::plan(engine::World& world) {
     if (framesInScene_ * dt_ > kBoredSeconds && below(4) == 0) {
         engine::FrameInput f = blank();
@@ -192,7 +211,11 @@ void Monkey::plan(engine::World& world) {
         const engine::Vec2 p = somethingOnScreen(world);
         touch(p, p, below(10), 0);
         queued_.back().touches.front().phase = engine::TouchPhase::Cancelled;
-    } else if (roll < 81) {  // the back key
+    } else if (roll < 81) {  // two hands at once: a thing dragged while another finger lands
+        const std::size_t first = queued_.size();
+        touch(somethingOnScreen(world), anywhere(), below(4), 4 + below(30));
+        secondFinger(first, somethingOnScreen(world), anywhere(), 1 + below(30));
+    } else if (roll < 83) {  // the back key
         engine::FrameInput f = blank();
         f.backPressed = true;
         queued_.push_back(f);

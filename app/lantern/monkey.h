@@ -1,9 +1,10 @@
 // The monkey: a seeded stream of what a small child does to a tablet, fed to
 // the game frame by frame. Taps anywhere and on things, drags of things to
-// anywhere and onto things, presses of the buttons on screen, the back key,
-// and pauses to watch; it looks at the scene as it is each time it starts a
-// gesture, so it follows the game from scene to scene. A child who has
-// stayed long in one place presses back, so rooms are left often.
+// anywhere and onto things (now and then with a second finger landing),
+// presses of the buttons on screen, the back key, and pauses to watch; it
+// looks at the scene as it is each time it starts a gesture, so it follows
+// the game from scene to scene. A child who has stayed long in one place
+// presses back, so rooms are left often.
 //
 // One event is one frame of input (a pause of a second is sixty events). The
 // same seed, content and data folder give the same run, frame for frame.
@@ -51,6 +52,7 @@ class Monkey {
     void plan(engine::World& world);
     void pause(int frames);
     void touch(engine::Vec2 from, engine::Vec2 to, int holdFrames, int moveFrames);
+    void secondFinger(std::size_t first, engine::Vec2 from, engine::Vec2 to, int frames);
     engine::FrameInput blank() const;
 
     std::uint64_t state_;
