@@ -139,6 +139,8 @@ TEST_F(PlayThroughTest, Kitchen) {
     EXPECT_TRUE(v.left.activeSelf("Counter/Tap/Water"));
     EXPECT_EQ(v.end.scene(), "Kitchen");
     expectKeptAsLeft(v);
+    EXPECT_EQ(v.end.parent("Cake"), "Party Table/Mat/Middle");
+    EXPECT_FALSE(v.end.activeSelf("Lemon"));  // still in the fruit box
     EXPECT_THAT(v.end.events("scene.load"), ElementsAre("Kitchen", "LivingRoom", "Kitchen"));
     EXPECT_EQ(v.end.count("log", "State is Saving,..."), 2);
     EXPECT_EQ(v.end.count("log", "State is Loading,..."), 1);
@@ -148,8 +150,11 @@ TEST_F(PlayThroughTest, Garden) {
     const Visit v = playThrough("Garden", "rooms/garden_full_room.txt");
     EXPECT_EQ(v.left.parent("Paper Plane"), "Sandpit");
     EXPECT_EQ(v.left.sprite("Pinwheel"), "garden-pinwheel-blue");
+    EXPECT_TRUE(v.left.activeSelf("Garden Lamp/Lamp Light"));  // switched on
     EXPECT_EQ(v.end.scene(), "Garden");
     expectKeptAsLeft(v);
+    EXPECT_TRUE(v.end.activeSelf("Garden Lamp/Lamp Light"));
+    EXPECT_EQ(v.end.sprite("Pinwheel"), "garden-pinwheel-blue");
     EXPECT_THAT(v.end.events("scene.load"), ElementsAre("Garden", "LivingRoom", "Garden"));
     EXPECT_EQ(v.end.count("log", "State is Saving,..."), 2);
 }
