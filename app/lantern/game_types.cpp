@@ -32,3 +32,18 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     lantern::registerKitchenTypes(registry);
     lantern::registerShellTypes(registry);
 }
+
+void resetGameClassWideState() {
+    lantern::resetCoreClassWideState();
+    lantern::resetCharacterClassWideState();
+    lantern::resetPersistenceClassWideState();
+    lantern::resetServiceClassWideState();
+    lantern::resetDiningClassWideState();
+    lantern::resetRobotClassWideState();
+    lantern::resetShellClassWideState();
+    lantern::resetDressupClassWideState();
+    lantern::resetGiftClassWideState();
+    lantern::resetDrawingClassWideState();
+    lantern::resetBathroomClassWideState();
+    lantern::resetKitchenClassWideState();
+}

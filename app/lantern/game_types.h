@@ -6,3 +6,7 @@ class TypeRegistry;
 }
 
 void registerGameTypes(engine::TypeRegistry& registry);
+
+// Puts every module's class-wide fields back as a new process finds them
+// (a relaunch inside one process, as the monkey does after the menu's exit).
+void resetGameClassWideState();

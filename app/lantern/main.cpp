@@ -12,6 +12,7 @@
 
 #include "desktop_services.h"
 #include "headless_host.h"
+#include "monkey.h"
 #include "platform/app/app_services.h"
 #include "platform/backend/http/fixture_web_client.h"
 #include "platform/backend/sdl/desktop_loop.h"
@@ -31,7 +32,9 @@ constexpr const char* kUsage =
     "usage: lantern [--headless] [--scene NAME|NUMBER] [--script FILE]\n"
     "               [--seconds S | --frames N] [--dt SECONDS] [--dump FILE.json]\n"
     "               [--data-dir DIR] [--content DIR] [--verbose] [--screenshot FILE.png]\n"
-    "               [--online] [--web-fixtures DIR]\n";
+    "               [--online] [--web-fixtures DIR]\n"
+    "       lantern --headless --monkey SEED [--events N] [--dt SECONDS] [--data-dir DIR]\n"
+    "               [--content DIR] [--verbose]\n";
 
 constexpr const char* kOptions =
     "\n"
@@ -58,6 +61,9 @@ constexpr const char* kOptions =
     "                      every request fails as without a network\n"
     "  --web-fixtures DIR  web answers from files: a URL's path names a file under DIR\n"
     "                      whose bytes are the answer; no such file fails that request\n"
+    "  --monkey SEED       the soak: seeded random taps, drags, buttons and back keys\n"
+    "                      from the menu on, instead of a script (README.md, The monkey)\n"
+    "  --events N          the monkey's events, one a frame; default 10000\n"
     "  --help, -h          this text\n";
 
 struct Options {
@@ -76,6 +82,8 @@ struct Options {
     std::string dump;
     std::optional<std::string> dataDir;
     std::optional<std::string> content;
+    std::optional<long long> monkeySeed;
+    std::optional<long long> monkeyEvents;
 };
 
 bool toDouble(const std::string& s, double& out) {
@@ -174,12 +182,26 @@ std::string parseArguments(int argc, char** argv, Options& o) {
                 return "--dt wants seconds above 0 and at most 1, got \"" + value + "\"";
             o.dt = static_cast<float>(dt);
             o.dtGiven = true;
+        } else if (arg == "--monkey" || arg == "--events") {
+            long long n = 0;
+            if (!take())
+                return missing;
+            if (!toCount(value, n) || n < 0 || n > 1'000'000'000)
+                return arg + " wants a whole number from 0 to 1000000000, got \"" + value + "\"";
+            (arg == "--monkey" ? o.monkeySeed : o.monkeyEvents) = n;
         } else {
             return "unknown argument \"" + arg + "\" (see --help)";
         }
     }
     if (o.seconds && o.frames)
         return "give --seconds or --frames, not both";
+    if (o.monkeyEvents && !o.monkeySeed)
+        return "--events goes with --monkey SEED";
+    if (o.monkeySeed &&
+        (!o.script.empty() || o.seconds || o.frames || !o.dump.empty() || !o.screenshot.empty() ||
+         !o.scene.empty() || o.online || !o.webFixtures.empty()))
+        return "--monkey runs by itself: no --script, --seconds, --frames, --scene, --dump, "
+               "--screenshot, --online or --web-fixtures";
     return {};
 }
 
@@ -217,6 +239,33 @@ std::unique_ptr<Host> chooseHost(const Options& o, HeadlessPlan plan, const Sess
 int fail(int code, const std::string& why) {
     std::cerr << "lantern: " << why << '\n';
     return code;
+}
+
+// --monkey: the run's problems on standard error, one summary line; exit 1
+// when the game logged a problem.
+int runMonkeyCommand(const Options& o) {
+    SessionSetup setup;
+    setup.content = contentFolder(o);
+    if (o.dataDir)
+        setup.dataDirectory = *o.dataDir;
+    setup.echoLog = o.verbose;
+    MonkeyPlan plan;
+    plan.seed = static_cast<std::uint64_t>(*o.monkeySeed);
+    plan.events = o.monkeyEvents.value_or(plan.events);
+    plan.deltaTime = o.dt;
+    const MonkeyReport r = runMonkey(setup, plan);
+    if (!r.error.empty())
+        return fail(2, r.error);
+    for (const std::string& line : r.problems)
+        std::cerr << "lantern: monkey: " << line << '\n';
+    std::cout << "lantern: monkey " << plan.seed << ": " << r.events << " events, "
+              << r.sceneChanges << " scene changes, " << r.visits.size() << " scenes, "
+              << r.relaunches << " relaunches, " << r.problemCount << " problem lines, RSS "
+              << r.rssEarlyKb << " kB after " << plan.earlyEvents << " events, " << r.rssEndKb
+              << " kB at the end, digest " << std::hex << r.digest << std::dec << '\n';
+    for (const auto& [scene, n] : r.visits)
+        std::cout << "  " << scene << ": " << n << '\n';
+    return r.problemCount == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -263,6 +312,9 @@ int main(int argc, char** argv) {
         plan.script = std::move(parsed.commands);
         plan.scriptName = o.script;
     }
+
+    if (o.monkeySeed)
+        return runMonkeyCommand(o);
 
     Session session;
     const bool windowed = !o.headless && o.script.empty();

@@ -190,7 +190,9 @@ void Interactable::landOnPoint(PlacingObjectData& area, int k, Flavour flavour) 
     }
 
     if (area.clipToPlay) {
-        playOwnAnimation(area.clipToPlay);
+        // The area's clip (a tub's sit, say) is for what can play it: a
+        // character lowers into the water, a plain cup just rests there.
+        playAnimatorState(gameObject(), area.clipToPlay->name);
     } else if (flavour == Flavour::Overlap && animationToTrigger && area.enabled()) {
         // The area plays the prop's animation with the prop in place, so the
         // prop snaps onto the point and the glide (and its event) is dropped.

@@ -31,7 +31,8 @@ void BackButtonScript::GoBack() {
 }
 
 engine::Routine BackButtonScript::watchLeaving() {
-    for (int i = 0; i < RoomExit::kFramesToLand; ++i)
+    const std::uint64_t asked = world().time().frameCount();
+    while (!RoomExit::hadTimeToLand(world(), asked))
         co_await engine::nextFrame();
     RoomExit::stayed(*this, stop, goToSceneName);
 }

@@ -111,7 +111,8 @@ void DoorScripts::GoToNextScene() {
 engine::Routine DoorScripts::leave() {
     co_await engine::wait(kLeaveSeconds);
     world().scenes().loadSceneAsync(nextSceneName);
-    for (int i = 0; i < RoomExit::kFramesToLand; ++i)
+    const std::uint64_t asked = world().time().frameCount();
+    while (!RoomExit::hadTimeToLand(world(), asked))
         co_await engine::nextFrame();
     // Still here: the room behind the door could not be loaded.
     RoomExit::stayed(*this, stop, nextSceneName);

@@ -24,6 +24,10 @@ bool RoomExit::startLeaving(const engine::Component& leaver, bool& stop) {
     return claim(leaver);
 }
 
+bool RoomExit::hadTimeToLand(const engine::World& world, std::uint64_t asked) {
+    return world.time().frameCount() >= asked + kFramesToLand;
+}
+
 void RoomExit::stayed(const engine::Component& leaver, bool& stop, const std::string& scene) {
     if (leaver_.id() == leaver.id())
         leaver_ = {};

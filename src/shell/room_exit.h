@@ -5,6 +5,7 @@
 // ends with it, i.e. when the next scene replaces the room.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/scene/component.h"
@@ -30,6 +31,10 @@ class RoomExit {
     // logs why). The way out is free again and the leaver's `stop` cleared,
     // so the child is never kept in a room that cannot be left.
     static constexpr int kFramesToLand = 2;
+    // True once a load asked for in frame `asked` would have replaced the
+    // room. Counted in frames, not in resumes: a routine started in a
+    // component's update is first resumed in that same frame.
+    static bool hadTimeToLand(const engine::World& world, std::uint64_t asked);
     static void stayed(const engine::Component& leaver, bool& stop, const std::string& scene);
 
     // The room's saver writes the room, now. Logs and goes on when the scene

@@ -18,6 +18,7 @@
 #include "activities/robots/robot_types.h"
 #include "characters/character_types.h"
 #include "core/core_types.h"
+#include "game_types.h"
 #include "persistence/persistence_types.h"
 #include "services/service_types.h"
 #include "session.h"
@@ -25,19 +26,9 @@
 
 namespace lantern::testing {
 
+// What a new process starts from (game_types.h names every module's reset).
 inline void resetGameClassWideState() {
-    resetCoreClassWideState();
-    resetCharacterClassWideState();
-    resetPersistenceClassWideState();
-    resetServiceClassWideState();
-    resetDiningClassWideState();
-    resetRobotClassWideState();
-    resetShellClassWideState();
-    resetDressupClassWideState();
-    resetGiftClassWideState();
-    resetDrawingClassWideState();
-    resetBathroomClassWideState();
-    resetKitchenClassWideState();
+    ::resetGameClassWideState();
 }
 
 class GameTest : public ::testing::Test {

@@ -288,6 +288,17 @@ TEST_F(BathroomActivityTest, OnePanelAtATime) {
 TEST_F(BathroomActivityTest, TheUpButtonLeavesForTheBedroom) {
     play("wait 1\ntap \"Up Button\"");
     EXPECT_EQ(world.scenes().activeSceneName(), "Bedroom");
+    EXPECT_EQ(logged("State is Saving,..."), 1) << "the bathroom is kept as a door keeps it";
+}
+
+// The back key has asked for the living room; the up button pressed before
+// it lands neither saves again nor takes the child elsewhere.
+TEST_F(BathroomActivityTest, AfterTheBackKeyTheUpButtonLeavesTheWayOutAlone) {
+    play("wait 1\nback\ntap \"Up Button\"\nwait 0.5");
+    EXPECT_EQ(world.scenes().activeSceneName(), "LivingRoom");
+    EXPECT_EQ(logged("State is Saving,..."), 1);
+    for (const auto& e : world.events().ofKind("log"))
+        EXPECT_THAT(e.text, ::testing::Not(::testing::HasSubstr("replaces the pending load")));
 }
 
 TEST_F(BathroomActivityTest, TheTubFillsWhileItsTapRunsAndItsFrontCoversABather) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app_fixture.h"
+#include "persistence/state_saver_and_loader.h"
 #include "platform/io/scene_manager.h"
 #include "shell/back_button_script.h"
 #include "shell/door_scripts.h"
@@ -43,6 +45,27 @@ TEST_F(GameTest, EverySceneLoadsAndEveryWayOutLeadsToAListedScene) {
         for (int i = 0; i < 3; ++i)
             session->step({});
         EXPECT_EQ(session->sceneName(), name);
+    }
+}
+
+// A restore detaches a listed transform whose parent is not listed to the
+// room's root. In the shipped rooms every parent link a saver keeps reaches up
+// to the room, so a point stays its area's child and an area its furniture's.
+TEST_F(GameTest, EveryLinkARoomSaverKeepsReachesUpToTheRoom) {
+    ASSERT_EQ(open(), "");
+    for (const std::string& name : std::vector<std::string>(world().scenes().buildList())) {
+        ASSERT_EQ(open(name), "");
+        for (StateSaverAndLoader* saver : world().findObjectsOfType<StateSaverAndLoader>(true)) {
+            std::set<const engine::Transform*> listed;
+            for (const auto& t : saver->arrayOfAllObjects)
+                listed.insert(t.get());
+            for (const engine::Transform* t : listed) {
+                const engine::Transform* parent = t ? t->parent() : nullptr;
+                EXPECT_TRUE(!parent || listed.count(parent))
+                    << name << ": " << world().pathOf(t->gameObject())
+                    << " would come back detached";
+            }
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The dining room as shipped: scripts/dining_room.txt played to its end (the
-// juice poured and drunk, the table laid anew, the up sign to the house), and
-// the scene refused, naming what is missing, when a piece its activities
-// need is taken out.
+// juice poured and drunk, the table laid anew, the up sign to the house and
+// the door back), and the scene refused, naming what is missing, when a piece
+// its activities need is taken out.
 #include "activities/dining/cup_juice.h"
 #include "characters/camera_controller.h"
 #include "characters/character_manager.h"
@@ -26,7 +26,9 @@ TEST_F(DiningRoomPlayTest, AVisitPlaysToTheHouse) {
     bool filledUnderTheSpout = false, drunkInHerHand = false, panelOpened = false;
     std::map<std::string, std::string> roomLooks;
     bool roomGivenBack = false;
-    playFile("dining_room.txt", [&] {
+    bool reachedTheHouse = false;
+    auto watch = [&] {
+        reachedTheHouse = reachedTheHouse || world.scenes().activeSceneName() == "LivingRoom";
         if (world.scenes().activeSceneName() != "DiningRoom")
             return;
         engine::GameObject* cup = world.find("Cup 1");
@@ -37,7 +39,7 @@ TEST_F(DiningRoomPlayTest, AVisitPlaysToTheHouse) {
         if (juice && at == "Girl/Left Hand/Hold" && juice->color.a == 0)
             drunkInHerHand = true;
         panelOpened = panelOpened || world.find("Dining Panel");
-        if (panelOpened && !world.find("Dining Panel")) {
+        if (panelOpened && !world.find("Dining Panel") && !reachedTheHouse) {
             for (const char* part : {"Table", "Table/Cloth", "Table/Plate 1", "Table/Plate 4",
                                      "Left Chair", "Right Chair"})
                 roomLooks[part] = lookOf(part);
@@ -45,7 +47,9 @@ TEST_F(DiningRoomPlayTest, AVisitPlaysToTheHouse) {
                             component<CharacterManager>("Girl").isAllowToDrag &&
                             at.rfind("Girl", 0) == 0;
         }
-    });
+    };
+    playFile("dining_room.txt", watch);
+    playOut(watch);  // to the house, and back
     EXPECT_TRUE(filledUnderTheSpout);
     EXPECT_TRUE(drunkInHerHand);
     EXPECT_TRUE(panelOpened);
@@ -56,7 +60,7 @@ TEST_F(DiningRoomPlayTest, AVisitPlaysToTheHouse) {
     EXPECT_EQ(roomLooks["Table/Plate 4"], "dining-plate-flower");
     EXPECT_EQ(roomLooks["Left Chair"], "dining-chair-red");
     EXPECT_EQ(roomLooks["Right Chair"], "dining-chair-red");
-    EXPECT_EQ(world.scenes().activeSceneName(), "LivingRoom");
+    EXPECT_TRUE(reachedTheHouse);
     EXPECT_GE(plays("Sounds/clickMenu: dining-click"), 8);
     EXPECT_EQ(plays("Sounds/item-select: dining-select"), 4);
 }

@@ -264,6 +264,38 @@ kitchen_hot_dog)
     active "$work/k.json" "KitchenRoom/Hot Dog Panel" false || die "the hot dog panel is still open"
     active "$work/k.json" "Shelf Canvas/Shelf Button" true || die "the shelf button is not back"
     ;;
+gallery)
+    # tools/gallery.sh: a picture of every scene and of every activity's end,
+    # the index naming each, and the same bytes run to run.
+    repo=$(cd "$here/../.." && pwd)
+    bash "$repo/tools/gallery.sh" "$work/g1" "$lantern" >/dev/null
+    bash "$repo/tools/gallery.sh" "$work/g2" "$lantern" >/dev/null
+    diff -r "$work/g1" "$work/g2" >/dev/null || die "two gallery runs differ"
+    scenes=$(sed -n '/"scenes"/,/]/p' "$repo/content/build.json" | grep -v '"scenes"' |
+        grep -o '^ *"[^"]*"' | tr -d ' "')
+    for scene in $scenes; do
+        [[ -s $work/g1/scene-$scene.png ]] || die "no picture of $scene"
+        grep -qF "<figcaption>$scene</figcaption>" "$work/g1/index.html" || die "$scene not named"
+    done
+    [[ $(ls "$work/g1"/end-*.png | wc -l) -ge 9 ]] || die "an activity's end is missing"
+    for png in "$work/g1"/*.png; do
+        grep -qF "src=\"$(basename "$png")\"" "$work/g1/index.html" || die "$png not shown"
+    done
+    ;;
+monkey)
+    # The soak through the binary: the summary, the same run for the same
+    # seed, and the monkey's own argument errors.
+    run --monkey 5 --events 3000 >"$work/m1" || die "the monkey found a problem: $(cat "$work/m1")"
+    rm -rf "$work/data"
+    run --monkey 5 --events 3000 >"$work/m2"
+    grep -q "^lantern: monkey 5: 3000 events, .* 0 problem lines" "$work/m1" ||
+        die "no summary: $(cat "$work/m1")"
+    [[ $(grep -o 'digest [0-9a-f]*' "$work/m1") == $(grep -o 'digest [0-9a-f]*' "$work/m2") ]] ||
+        die "the same seed played two runs"
+    expect_failure "--events goes with --monkey" --events 10
+    expect_failure "--monkey wants a whole number" --monkey x
+    expect_failure "--monkey runs by itself" --monkey 1 --script "$here/scripts/play.txt"
+    ;;
 *)
     die "unknown case $case_name"
     ;;

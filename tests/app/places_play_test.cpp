@@ -4,8 +4,6 @@
 // script's last part, from its "# out:" line, is played after the checks of
 // what the child made.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "activities/drawing/dot_manager.h"
 #include "activities/dressup/dressup.h"
@@ -13,6 +11,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_widgets.h"
+#include "play_log.h"
 #include "room_play_fixture.h"
 
 namespace lantern::testing {
@@ -26,18 +25,10 @@ using ::testing::StartsWith;
 class PlacesPlayTest : public RoomPlayTest {
   protected:
     // Plays scripts/places/<name> up to its "# out:" line; out() plays the rest.
-    void playPlace(const std::string& name) {
-        std::ifstream in(std::string(LANTERN_SCRIPTS_DIR) + "/places/" + name);
-        ASSERT_TRUE(in) << "no script " << name;
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string all = text.str();
-        const std::size_t cut = all.find("# out:");
-        ASSERT_NE(cut, std::string::npos) << name << " has no \"# out:\" line";
-        rest_ = all.substr(cut);
-        play(all.substr(0, cut), name);
-    }
-    void out() { play(rest_, "the way out"); }
+    void playPlace(const std::string& name) { playFile("places/" + name); }
+    void out() { playOut(); }
+    // Every visit, activity and way out included, logs no problem.
+    void TearDown() override { EXPECT_THAT(problemLines(world.events()), ::testing::IsEmpty()); }
     std::string scene() { return world.scenes().activeSceneName(); }
     std::vector<std::string> adCalls() {
         std::vector<std::string> calls;
@@ -45,9 +36,6 @@ class PlacesPlayTest : public RoomPlayTest {
             calls.push_back(e.text);
         return calls;
     }
-
-  private:
-    std::string rest_;
 };
 
 TEST_F(PlacesPlayTest, DressUpPagesBothWaysRoundTheEndsAndLeavesForTheMap) {

@@ -66,11 +66,14 @@ class PlayroomTest : public ::testing::Test {
             world.step(f);
         }
     }
+    // The visit, up to the script's "# out:" part (the way out and back in,
+    // which the play-through plays).
     void play(const std::string& file) {
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();
-        engine::ParsedScript script = engine::parseScript(text.str());
+        const std::string visit = text.str();
+        engine::ParsedScript script = engine::parseScript(visit.substr(0, visit.find("# out:")));
         ASSERT_TRUE(script.ok()) << script.error;
         engine::ScriptPlayer player(script.commands, kDt);
         while (!player.finished()) {

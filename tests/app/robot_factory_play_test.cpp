@@ -6,6 +6,7 @@
 #include "activities/robots/robot_factory.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_widgets.h"
+#include "play_log.h"
 #include "room_play_fixture.h"
 
 namespace lantern::testing {
@@ -64,6 +65,7 @@ TEST_F(RobotFactoryPlayTest, TwoRobotsAreBuiltAndTheFirstChosenAgainStaysBuilt) 
 
     play(script.substr(leave), "robot_factory.txt");
     EXPECT_EQ(world.scenes().activeSceneName(), "2.SelectionScene");
+    EXPECT_THAT(problemLines(world.events()), ::testing::IsEmpty());
 }
 
 TEST_F(RobotFactoryPlayTest, OnlineThePopupAsksUntilTheChildHasRated) {

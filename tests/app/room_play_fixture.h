@@ -90,11 +90,21 @@ class RoomPlayTest : public ::testing::Test {
     static std::string scriptText(const std::string& name) {
         return textOf(std::string(LANTERN_SCRIPTS_DIR) + "/" + name);
     }
-    // A script of tests/app/scripts/.
+    // A script of tests/app/scripts/, up to its "# out:" line when it has
+    // one: what follows is the way out of the place (and, in a play-through,
+    // back in), which playOut() plays.
+    static constexpr const char* kOutMarker = "# out:";
     void playFile(const std::string& name, const std::function<void()>& afterEachFrame = {}) {
         const std::string text = scriptText(name);
         ASSERT_FALSE(text.empty()) << "no script " << name;
-        play(text, name, afterEachFrame);
+        const std::size_t cut = text.find(kOutMarker);
+        out_ = cut == std::string::npos ? "" : text.substr(cut);
+        outLabel_ = name + ", the way out";
+        play(text.substr(0, cut), name, afterEachFrame);
+    }
+    void playOut(const std::function<void()>& afterEachFrame = {}) {
+        ASSERT_FALSE(out_.empty()) << "the script played last has no \"" << kOutMarker << "\" line";
+        play(out_, outLabel_, afterEachFrame);
     }
 
     // The errors the shipped scene would be refused with, were the first
@@ -165,6 +175,12 @@ class RoomPlayTest : public ::testing::Test {
         const engine::Transform* p = at(name).transform().parent();
         return p ? world.pathOf(p->gameObject()) : "none";
     }
+    int logged(const std::string& line) {
+        int n = 0;
+        for (const auto& e : world.events().ofKind("log"))
+            n += e.text == line;
+        return n;
+    }
     int plays(const std::string& text) {
         int n = 0;
         for (const auto& e : world.events().ofKind("audio.play"))
@@ -175,6 +191,9 @@ class RoomPlayTest : public ::testing::Test {
     engine::TypeRegistry types;
     engine::World world;
     std::filesystem::path data;
+
+  private:
+    std::string out_, outLabel_;
 };
 
 }  // namespace lantern::testing

@@ -15,6 +15,7 @@
 #include "platform/app/app_services.h"
 #include "platform/io/script.h"
 #include "platform/render/render.h"
+#include "play_log.h"
 
 namespace lantern::testing {
 namespace {
@@ -105,6 +106,7 @@ TEST_F(TownFlowTest, AChildWalksTheWholeTown) {
     EXPECT_TRUE(near(savedProps["LivingRoom"]["Ball"], {-1, -4.4f, 0}))
         << savedProps["LivingRoom"]["Ball"].x << ", " << savedProps["LivingRoom"]["Ball"].y;
     EXPECT_FALSE(savedProps["Bathroom"].empty());
+    EXPECT_THAT(problemLines(world().events()), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -253,6 +253,17 @@ TEST_F(DropTest, APropThatStartsTheAreasAnimationSnapsAndRaisesNoEvent) {
     EXPECT_EQ(cup->lastInteractedWithObject.get(), &kettle.gameObject());
 }
 
+// A tub plays "sit" on what lands in it; a prop with no animator of its own
+// rests there without a word (the log is for what went wrong).
+TEST_F(DropTest, AnAreasClipSkipsAPropWithoutAnAnimatorQuietly) {
+    auto sit = std::make_shared<engine::AnimationClip>();
+    sit->name = "Sit";
+    table->clipToPlay = sit;
+    dropAt(*cup, {3.4f, -0.9f, 0});
+    EXPECT_EQ(parentName(*cup), "Table point 1");
+    EXPECT_THAT(logs(), ElementsAre("Object is dragged inside an area"));
+}
+
 TEST_F(DropTest, HeightSortingFollowsTheTruncatedHeights) {
     MainScript::maxHeightFromCenter = 5.0f;
     for (auto [y, order] : {std::pair{-1.234f, 623}, {5.0f, 0}, {0.019f, 499}, {-0.019f, 501}}) {

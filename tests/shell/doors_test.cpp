@@ -189,6 +189,8 @@ TEST_F(DoorTest, ARoomThatCannotBeLoadedLetsTheChildStayAndLeaveAgain) {
     }
 }
 
+// The load lands at the end of the frame after the press; until then the
+// way out stays taken, and nothing says the room could not be left.
 TEST_F(DoorTest, TheBackKeySavesAndLeavesAtOnce) {
     back();
     EXPECT_EQ(saves(), 1);
@@ -196,6 +198,7 @@ TEST_F(DoorTest, TheBackKeySavesAndLeavesAtOnce) {
     EXPECT_EQ(component<engine::Animator>("Curtain").currentState(), "curtain-open");
     frame();
     EXPECT_EQ(scene(), "LivingRoom");
+    EXPECT_THAT(events("log"), ::testing::Not(Contains(HasSubstr("could not be loaded"))));
 }
 
 // What the door and the back key rely on is checked when the room loads.

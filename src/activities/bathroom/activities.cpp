@@ -1,6 +1,7 @@
 #include "activities/bathroom/activities.h"
 
 #include "activities/bathroom/bathroom_activities_drag.h"
+#include "persistence/state_saver_and_loader.h"
 #include "platform/anim/tween_manager.h"
 #include "platform/input/input.h"
 #include "platform/io/scene_manager.h"
@@ -80,8 +81,12 @@ void activities::update() {
     const engine::Vec3 p = activity::pointerWorldPoint(world());
     // The up button leaves, and this frame's other tests still run before the
     // bedroom replaces the room.
-    if (tappedInside(btnUp, p)) {
+    // A load already asked for (the back key's) is the way out the child took.
+    if (tappedInside(btnUp, p) && !world().scenes().loadPending()) {
         activity::setColliderEnabled(btnUp, false);
+        // Going up keeps the room as a door does.
+        if (StateSaverAndLoader* saver = StateSaverAndLoader::instance.get())
+            saver->SaveTheState();
         world().scenes().loadScene(kUpstairsScene);
     }
     // One panel at a time: the other panel's spot may lie open beside it.

@@ -2,6 +2,7 @@
 
 #include "activities/common/activity_scene.h"
 #include "activities/dining/dinningroom_activity.h"
+#include "persistence/state_saver_and_loader.h"
 #include "platform/input/input.h"
 #include "platform/io/scene_manager.h"
 #include "platform/physics/collider2d.h"
@@ -59,9 +60,13 @@ void Diningroom::update() {
         activity::setColliderEnabled(diningActivityObject, false);
         activity::setShown(diningRoomActivity, true);
     }
-    if (activity::tappedInside(btnUp, p)) {
+    // A load already asked for (the back key's) is the way out the child took.
+    if (activity::tappedInside(btnUp, p) && !world().scenes().loadPending()) {
         activity::setColliderEnabled(btnUp, false);
         activity::setColliderEnabled(diningActivityObject, false);
+        // Leaving by the sign keeps the room as a door does.
+        if (StateSaverAndLoader* saver = StateSaverAndLoader::instance.get())
+            saver->SaveTheState();
         world().scenes().loadScene(kHouseScene);
     }
 }
