@@ -7,8 +7,12 @@
 #include <set>
 
 #include "app_fixture.h"
+#include "core/interactable.h"
+#include "core/placing_object_data.h"
 #include "persistence/state_saver_and_loader.h"
 #include "platform/io/scene_manager.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics2d.h"
 #include "shell/back_button_script.h"
 #include "shell/door_scripts.h"
 
@@ -64,6 +68,40 @@ TEST_F(GameTest, EveryLinkARoomSaverKeepsReachesUpToTheRoom) {
                 EXPECT_TRUE(!parent || listed.count(parent))
                     << name << ": " << world().pathOf(t->gameObject())
                     << " would come back detached";
+            }
+        }
+    }
+}
+
+// A child presses a prop where it is drawn: at the middle of its collider no
+// other object's collider (a tap spot, a door, a piece of furniture) may come
+// first, or the press goes there instead and the prop cannot be picked up.
+TEST_F(GameTest, EveryDraggablePropIsWhatAPressAtItsMiddleFinds) {
+    ASSERT_EQ(open(), "");
+    auto within = [](const engine::Transform* t, const engine::Transform& top) {
+        for (; t; t = t->parent())
+            if (t == &top)
+                return true;
+        return false;
+    };
+    for (const std::string& name : std::vector<std::string>(world().scenes().buildList())) {
+        ASSERT_EQ(open(name), "");
+        for (int i = 0; i < 90; ++i)  // past the intros and a restore's second
+            session->step({});
+        for (Interactable* prop : world().findObjectsOfType<Interactable>(false)) {
+            if (!prop->enabled() || !prop->isAllowToDrag || prop->isInert())
+                continue;
+            for (engine::Collider2D* own : prop->gameObject().getComponents<engine::Collider2D>()) {
+                if (!own->enabled())
+                    continue;
+                const engine::Vec3 middle = own->bounds().center;
+                const engine::Collider2D* found = world().physics().frontMostAt(middle.xy());
+                ASSERT_NE(found, nullptr) << name << ": " << world().pathOf(prop->gameObject());
+                // A drop area in front takes no press: the drag still starts.
+                const bool area = found->gameObject().getComponent<PlacingObjectData>();
+                EXPECT_TRUE(area || within(&found->transform(), prop->transform()))
+                    << name << ": a press on " << world().pathOf(prop->gameObject()) << " finds "
+                    << world().pathOf(found->gameObject());
             }
         }
     }
