@@ -7,7 +7,6 @@
 // Exit 0 on success; otherwise one line on standard error and a non-zero exit.
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -75,10 +74,13 @@ int check(const std::string& path) {
 }
 
 int write(const std::string& jsonPath, const std::string& outPath) {
-    std::ifstream in(jsonPath);
-    if (!in)
-        return failWith("cannot open " + jsonPath);
-    const auto json = nlohmann::json::parse(in, nullptr, false);
+    // Read like a save file: a regular file only, within the reader's cap.
+    std::vector<uint8_t> text;
+    PosixFileSystem files;
+    if (const ReadResult read = files.read(jsonPath, DecodeLimits{}.maxInputBytes, text);
+        read.outcome != ReadResult::Read)
+        return failWith(read.error);
+    const auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (json.is_discarded())
         return failWith(jsonPath + ": not valid JSON");
     MyLevelData data;
@@ -91,7 +93,6 @@ int write(const std::string& jsonPath, const std::string& outPath) {
         std::cerr << "lantern-save: warning: " << problem << '\n';
     // Replace the output only once the new file is complete; the temporary file is
     // new and of a name no file had, so nothing is written through a link.
-    PosixFileSystem files;
     std::filesystem::path tmp;
     std::unique_ptr<WritableFile> file;
     Status s = files.createUnique(outPath + ".tmp", file, tmp);
