@@ -17,41 +17,21 @@
 #include <vector>
 
 #include "activities/bathroom/activities.h"
-#include "activities/bathroom/bathroom_types.h"
 #include "activities/kitchen/kitchen_activities.h"
-#include "activities/kitchen/kitchen_types.h"
-#include "characters/character_types.h"
-#include "core/core_types.h"
-#include "persistence/persistence_types.h"
 #include "platform/backend/sdl/world_painter.h"
 #include "platform/io/script.h"
 #include "platform/render/render.h"
 #include "platform/scene/world.h"
-#include "services/service_types.h"
 #include "session.h"
-#include "shell/shell_types.h"
+#include "shipped_game.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
 std::unique_ptr<Session> openRoom(const std::string& scene) {
-    lantern::resetCoreClassWideState();
-    lantern::resetCharacterClassWideState();
-    lantern::resetPersistenceClassWideState();
-    lantern::resetServiceClassWideState();
-    lantern::resetShellClassWideState();
-    lantern::resetBathroomClassWideState();
-    lantern::resetKitchenClassWideState();
-    auto session = std::make_unique<Session>();
-    SessionSetup setup;
-    setup.content = LANTERN_CONTENT_DIR;
-    setup.dataDirectory = std::filesystem::temp_directory_path() / "lantern-bench-activities";
-    setup.scene = scene;
-    std::vector<std::string> warnings;
-    if (!session->open(setup, warnings).empty())
-        return nullptr;
-    return session;
+    return bench::openShippedGame(
+        scene, std::filesystem::temp_directory_path() / "lantern-bench-activities");
 }
 
 // Plays a script to its end; false when a line fails.

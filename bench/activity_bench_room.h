@@ -12,17 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "activities/dining/dining_types.h"
-#include "activities/robots/robot_types.h"
-#include "characters/character_types.h"
-#include "core/core_types.h"
-#include "persistence/persistence_types.h"
 #include "platform/backend/sdl/world_painter.h"
 #include "platform/render/render.h"
 #include "platform/scene/world.h"
-#include "services/service_types.h"
 #include "session.h"
-#include "shell/shell_types.h"
+#include "shipped_game.h"
 
 namespace bench {
 
@@ -30,21 +24,9 @@ class ActivityRoom {
   public:
     explicit ActivityRoom(const std::string& scene)
         : data_(std::filesystem::temp_directory_path() / ("lantern-bench-" + scene)) {
-        lantern::resetCoreClassWideState();
-        lantern::resetCharacterClassWideState();
-        lantern::resetPersistenceClassWideState();
-        lantern::resetServiceClassWideState();
-        lantern::resetDiningClassWideState();
-        lantern::resetRobotClassWideState();
-        lantern::resetShellClassWideState();
         std::filesystem::remove_all(data_);
-        session_ = std::make_unique<Session>();
-        SessionSetup setup;
-        setup.content = LANTERN_CONTENT_DIR;
-        setup.dataDirectory = data_;
-        setup.scene = scene;
-        std::vector<std::string> warnings;
-        ok_ = session_->open(setup, warnings).empty();
+        session_ = openShippedGame(scene, data_);
+        ok_ = session_ != nullptr;
     }
     ~ActivityRoom() {
         session_.reset();

@@ -176,9 +176,7 @@ BENCHMARK(BM_CharacterDropAmongTwentyNeighbours);
 // skinned again each frame as she moves); otherwise the cup.
 void BM_PlayroomFrameWhileDragging(benchmark::State& state) {
     const bool character = state.range(0) != 0;
-    lantern::resetCoreClassWideState();
-    lantern::resetCharacterClassWideState();
-    lantern::resetPersistenceClassWideState();
+    resetGameClassWideState();
     TypeRegistry types;
     // The playroom as shipped carries components of several places.
     registerEngineTypes(types);

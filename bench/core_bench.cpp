@@ -52,11 +52,7 @@ struct Room {
                                  ("lantern-bench-core-" + std::to_string(::getpid()));
 
     Room() {
-        resetCoreClassWideState();
-        resetCharacterClassWideState();
-        resetPersistenceClassWideState();
-        resetPersistenceClassWideState();
-        resetShellClassWideState();
+        resetGameClassWideState();
         // The kitchen as shipped carries its own activity's components, a
         // room saver and the way back: every game type is needed.
         engine::registerEngineTypes(types);

@@ -47,14 +47,7 @@ struct Drawing {
     int frames = 0;
 
     Drawing() {
-        lantern::resetCoreClassWideState();
-        lantern::resetCharacterClassWideState();
-        lantern::resetPersistenceClassWideState();
-        lantern::resetServiceClassWideState();
-        lantern::resetShellClassWideState();
-        lantern::resetDressupClassWideState();
-        lantern::resetGiftClassWideState();
-        lantern::resetDrawingClassWideState();
+        resetGameClassWideState();
         engine::registerEngineTypes(types);
         registerGameTypes(types);
         world.setTypeRegistry(&types);

@@ -13,49 +13,22 @@
 #include <vector>
 
 #include <SDL.h>
-#include "activities/drawing/drawing_types.h"
-#include "activities/dressup/dressup_types.h"
-#include "activities/gifts/gift_types.h"
-#include "characters/character_types.h"
-#include "core/core_types.h"
-#include "persistence/persistence_types.h"
 
 #include "platform/backend/sdl/screenshot.h"
 #include "platform/backend/sdl/world_painter.h"
 #include "platform/io/scene_manager.h"
 #include "platform/render/render.h"
-#include "services/service_types.h"
 #include "session.h"
-#include "shell/shell_types.h"
+#include "shipped_game.h"
 
 namespace {
-
-void resetGame() {
-    lantern::resetCoreClassWideState();
-    lantern::resetCharacterClassWideState();
-    lantern::resetPersistenceClassWideState();
-    lantern::resetServiceClassWideState();
-    lantern::resetShellClassWideState();
-    lantern::resetDressupClassWideState();
-    lantern::resetGiftClassWideState();
-    lantern::resetDrawingClassWideState();
-}
 
 std::filesystem::path dataFolder() {
     return std::filesystem::temp_directory_path() / "lantern-bench-shell";
 }
 
 std::unique_ptr<Session> openGame(const std::string& scene) {
-    resetGame();
-    auto session = std::make_unique<Session>();
-    SessionSetup setup;
-    setup.content = LANTERN_CONTENT_DIR;
-    setup.dataDirectory = dataFolder();
-    setup.scene = scene;
-    std::vector<std::string> warnings;
-    if (!session->open(setup, warnings).empty())
-        return nullptr;
-    return session;
+    return bench::openShippedGame(scene, dataFolder());
 }
 
 void frame(Session& s) {

@@ -25,6 +25,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/render/render.h"
 #include "session.h"
+#include "shipped_game.h"
 
 namespace {
 
@@ -35,17 +36,8 @@ std::filesystem::path dataFolder() {
 }
 
 std::unique_ptr<Session> openGame(const std::string& scene) {
-    resetGameClassWideState();
     std::filesystem::remove_all(dataFolder());
-    auto session = std::make_unique<Session>();
-    SessionSetup setup;
-    setup.content = LANTERN_CONTENT_DIR;
-    setup.dataDirectory = dataFolder();
-    setup.scene = scene;
-    std::vector<std::string> warnings;
-    if (!session->open(setup, warnings).empty())
-        return nullptr;
-    return session;
+    return bench::openShippedGame(scene, dataFolder());
 }
 
 double peakResidentMiB() {
